@@ -1,0 +1,238 @@
+// The server's world in memory: every record type, table and shared global value.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/bounded_table.h"
+#include "common/fixed_text.h"
+#include "common/game_constants.h"
+#include "common/wire.h"
+
+using NameText = FixedText<NameLength>;
+using SayText = FixedText<SayLength>;
+
+enum TargetKind : int { TargetKindPlayer = 0, TargetKindNpc = 1 };
+
+struct InventorySlot {
+    Byte Num = 0;  // item number; 0 = empty slot
+    Long Value = 0;
+    Integer Dur = 0;
+    friend bool operator==(const InventorySlot&, const InventorySlot&) = default;
+};
+
+struct CharacterRecord {
+    NameText Name;  // blank = no character in this place
+    Byte Sex = 0;
+    Byte Class = 0;
+    Integer Sprite = 0;
+    Byte Level = 0;
+    Long Exp = 0;
+    Byte Access = 0;
+    Byte PK = 0;
+    Byte Guild = 0;
+    Long HP = 0;
+    Long MP = 0;
+    Long SP = 0;
+    Byte STR = 0;
+    Byte DEF = 0;
+    Byte SPEED = 0;
+    Byte MAGI = 0;
+    Byte POINTS = 0;
+    Byte ArmorSlot = 0;
+    Byte WeaponSlot = 0;
+    Byte HelmetSlot = 0;
+    Byte ShieldSlot = 0;
+    BoundedTable<InventorySlot, 1, InventorySize> Inv;
+    BoundedTable<Byte, 1, SpellSlotCount> Spell;
+    Integer Map = 0;
+    Byte X = 0;
+    Byte Y = 0;
+    Byte Dir = 0;
+    friend bool operator==(const CharacterRecord&, const CharacterRecord&) = default;
+};
+
+struct AccountRecord {
+    NameText Login;        // blank while no account is logged in on the slot
+    std::string Password;  // stored form: a salted one-way hash, or an older file's plain text
+    BoundedTable<CharacterRecord, 0, CharsPerAccount> Chars;  // 0 is the blank "no character"
+
+    // Connection fields, never saved.
+    ReceiveBuffer RecvBuffer;
+    Byte CharNum = 0;
+    bool InGame = false;
+    Long LastStrikeAt = 0;
+    Long FloodWindowStart = 0;
+    Long FloodBytes = 0;
+    Long FloodPackets = 0;
+    Long PartnerSlot = 0;
+    Byte Partnered = 0;
+    Byte TargetKind = TargetKindPlayer;
+    Byte TargetSlot = 0;
+    Byte JustCast = 0;
+    Byte InviteSent = 0;
+    Byte AwaitingMap = 0;
+};
+
+struct MapTile {
+    Integer Ground = 0;
+    Integer Mask = 0;
+    Integer Anim = 0;
+    Integer Fringe = 0;
+    Byte Type = TileWalkable;
+    Integer Arg1 = 0;
+    Integer Arg2 = 0;
+    Integer Arg3 = 0;
+    friend bool operator==(const MapTile&, const MapTile&) = default;
+};
+
+using MapTiles = BoundedTable<BoundedTable<MapTile, 0, MapHeight - 1>, 0, MapWidth - 1>;
+
+struct MapRecord {
+    NameText Name;
+    Long MapVersion = 0;
+    Byte Moral = MapMoralNone;  // non-zero = safe zone
+    Integer Up = 0;
+    Integer Down = 0;
+    Integer Left = 0;
+    Integer Right = 0;
+    Byte Music = 0;
+    Integer BootMap = 0;
+    Byte BootX = 0;
+    Byte BootY = 0;
+    Byte Shop = 0;
+    Byte SpareByte = 0;
+    MapTiles Tile;  // indexed [x][y]
+    BoundedTable<Byte, 1, MapNpcSlotCount> Npc;
+    friend bool operator==(const MapRecord&, const MapRecord&) = default;
+};
+
+struct DoorState {
+    BoundedTable<BoundedTable<Byte, 0, MapHeight - 1>, 0, MapWidth - 1> DoorOpened;  // [x][y]
+    Long DoorOpenedAt = 0;
+};
+
+struct MapItem {
+    Byte Num = 0;  // 0 = free ground slot
+    Long Value = 0;
+    Integer Dur = 0;
+    Byte X = 0;
+    Byte Y = 0;
+};
+
+struct MapNpc {
+    Integer Num = 0;  // 0 = no NPC alive in this slot
+    Integer TargetSlot = 0;
+    Long HP = 0;
+    Long MP = 0;
+    Long SP = 0;
+    Byte X = 0;
+    Byte Y = 0;
+    Integer Dir = 0;
+    Long DiedAt = 0;
+    Long LastStrikeAt = 0;
+};
+
+struct ClassEntry {
+    NameText Name;
+    Integer Sprite = 0;
+    Byte STR = 0;
+    Byte DEF = 0;
+    Byte SPEED = 0;
+    Byte MAGI = 0;
+    friend bool operator==(const ClassEntry&, const ClassEntry&) = default;
+};
+
+struct ItemEntry {
+    NameText Name;
+    Integer Pic = 0;
+    Byte Type = ItemTypeNone;
+    Integer Data1 = 0;
+    Integer Data2 = 0;
+    Integer Data3 = 0;
+    friend bool operator==(const ItemEntry&, const ItemEntry&) = default;
+};
+
+struct NpcEntry {
+    NameText Name;
+    SayText AttackSay;  // blank = nothing said
+    Integer Sprite = 0;
+    Long SpawnSecs = 0;
+    Byte Behavior = NpcBehaviorAttackOnSight;
+    Byte Range = 0;
+    Integer DropChance = 0;
+    Byte DropItem = 0;
+    Integer DropItemValue = 0;
+    Byte STR = 0;
+    Byte DEF = 0;
+    Byte SPEED = 0;
+    Byte MAGI = 0;
+    friend bool operator==(const NpcEntry&, const NpcEntry&) = default;
+};
+
+struct ShopTrade {
+    Long GiveItem = 0;
+    Long GiveValue = 0;
+    Long GetItem = 0;
+    Long GetValue = 0;
+    friend bool operator==(const ShopTrade&, const ShopTrade&) = default;
+};
+
+struct ShopEntry {
+    NameText Name;
+    SayText JoinSay;
+    SayText LeaveSay;
+    Byte FixesItems = 0;
+    BoundedTable<ShopTrade, 1, TradeLineCount> TradeItem;
+    friend bool operator==(const ShopEntry&, const ShopEntry&) = default;
+};
+
+struct SpellEntry {
+    NameText Name;
+    Byte ClassReq = 0;  // 0 = every class; k = only class k - 1
+    Byte LevelReq = 0;
+    Byte Type = SpellTypeAddHP;
+    Integer Data1 = 0;
+    Integer Data2 = 0;
+    Integer Data3 = 0;
+    friend bool operator==(const SpellEntry&, const SpellEntry&) = default;
+};
+
+// The class table is the one table sized from its file: entries 0..MaxClasses.
+class ClassTable {
+  public:
+    ClassEntry& operator[](int index);
+    const ClassEntry& operator[](int index) const;
+    bool Contains(int index) const {
+        return index >= 0 && index < static_cast<int>(entries_.size());
+    }
+    // Makes the table hold entries 0..maxClasses, all blank.
+    void Resize(int maxClasses);
+    int Size() const { return static_cast<int>(entries_.size()); }
+
+  private:
+    std::vector<ClassEntry> entries_;
+};
+
+extern BoundedTable<AccountRecord, 1, SlotCount> Accounts;
+extern BoundedTable<MapRecord, 1, MapCount> Maps;
+extern BoundedTable<DoorState, 1, MapCount> DoorStates;
+extern BoundedTable<Long, 1, MapCount> MapOccupied;
+extern ClassTable Classes;
+extern BoundedTable<ItemEntry, 0, ItemCount> Items;
+extern BoundedTable<NpcEntry, 0, NpcCount> Npcs;
+extern BoundedTable<ShopEntry, 1, ShopCount> Shops;
+extern BoundedTable<SpellEntry, 1, SpellCount> Spells;
+extern BoundedTable<BoundedTable<MapItem, 1, MapItemSlotCount>, 1, MapCount>
+    MapItems;                                                                        // [map][slot]
+extern BoundedTable<BoundedTable<MapNpc, 1, MapNpcSlotCount>, 1, MapCount> MapNpcs;  // [map][slot]
+
+extern bool FileLoggingOn;  // the console's "Server Log" item is checked
+extern Byte MaxClasses;
+extern Long WeatherState;
+extern Long WeatherTicks;
+extern Long DayPhase;
+extern Long DayPhaseTicks;
+extern Long RespawnTicks;
+extern Long LastVitalsRegenAt;
+extern Long LastNpcRegenAt;
