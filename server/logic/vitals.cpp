@@ -8,21 +8,28 @@ namespace {
 Long FullVital(int ownStat, int level, int classStat) {
     return (ownStat / 2 + level + classStat) * 2;
 }
+
+// A character whose class left the table when the class file was reloaded with fewer classes
+// counts its class stats as 0 rather than reaching outside the table.
+const ClassEntry& ClassOf(const CharacterRecord& c) {
+    static const ClassEntry none;
+    return Classes.Contains(c.Class) ? ClassOf(c) : none;
+}
 }  // namespace
 
 Long CharFullHP(int slot) {
     const CharacterRecord& c = CurrentChar(slot);
-    return FullVital(c.STR, c.Level, Classes[c.Class].STR);
+    return FullVital(c.STR, c.Level, ClassOf(c).STR);
 }
 
 Long CharFullMP(int slot) {
     const CharacterRecord& c = CurrentChar(slot);
-    return FullVital(c.MAGI, c.Level, Classes[c.Class].MAGI);
+    return FullVital(c.MAGI, c.Level, ClassOf(c).MAGI);
 }
 
 Long CharFullSP(int slot) {
     const CharacterRecord& c = CurrentChar(slot);
-    return FullVital(c.SPEED, c.Level, Classes[c.Class].SPEED);
+    return FullVital(c.SPEED, c.Level, ClassOf(c).SPEED);
 }
 
 Long ClassStartHP(int classNum) {
