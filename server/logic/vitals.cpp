@@ -13,7 +13,7 @@ Long FullVital(int ownStat, int level, int classStat) {
 // counts its class stats as 0 rather than reaching outside the table.
 const ClassEntry& ClassOf(const CharacterRecord& c) {
     static const ClassEntry none;
-    return Classes.Contains(c.Class) ? ClassOf(c) : none;
+    return Classes.Contains(c.Class) ? Classes[c.Class] : none;
 }
 }  // namespace
 
