@@ -8,10 +8,11 @@
 
 namespace {
 
-// Sends the one-entry message of every named entry from 1 to 255, in order.
+// Sends the one-entry message of every named entry from 1 to the last, in order; each entry is read
+// when its turn comes.
 template <typename Table, typename SendEntry>
 void SendNamedEntries(int slot, const Table& table, SendEntry sendEntry) {
-    for (int number = 1; number <= 255; ++number) {
+    for (int number = 1; number <= Table::LastIndex; ++number) {
         if (!table[number].Name.IsBlank()) {
             sendEntry(slot, number);
         }

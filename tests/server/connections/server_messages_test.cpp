@@ -246,23 +246,21 @@ TEST_F(ServerMessages, GreetingAndRoster) {
 }
 
 TEST_F(ServerMessages, PlayerDataGoesToTheRightPlayers) {
+    const std::string cyLeft = Msg("PLAYERDATA", {"3", "Cy", "9", "0", "0", "11", "0", "4", "0"});
+    const std::string annExit = Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"});
     Check({
         {"arrival: the others of the map to the slot, then the slot to the whole map",
          [] { SendMapArrivalData(1); },
          {{1, {BobData, EveData, AnnData}}, {2, {AnnData}}, {6, {AnnData}}}},
         {"departure: map 0 to the old map but the slot",
          [] { SendMapDepartureData(3, 5); },
-         {{1, {Msg("PLAYERDATA", {"3", "Cy", "9", "0", "0", "11", "0", "4", "0"})}},
-          {2, {Msg("PLAYERDATA", {"3", "Cy", "9", "0", "0", "11", "0", "4", "0"})}},
-          {6, {Msg("PLAYERDATA", {"3", "Cy", "9", "0", "0", "11", "0", "4", "0"})}}}},
+         {{1, {cyLeft}}, {2, {cyLeft}}, {6, {cyLeft}}}},
         {"own state to the own map",
          [] { SendOwnStateToMap(2); },
          {{1, {BobData}}, {2, {BobData}}, {6, {BobData}}}},
         {"game exit: blank data to everyone else in the world",
          [] { BroadcastGameExit(1); },
-         {{2, {Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"})}},
-          {3, {Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"})}},
-          {6, {Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"})}}}},
+         {{2, {annExit}}, {3, {annExit}}, {6, {annExit}}}},
     });
 }
 
