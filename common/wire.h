@@ -23,15 +23,17 @@ inline constexpr std::size_t MaxMessageLength = 32766;
 // texts as they are given.
 class MessageWriter {
   public:
-    explicit MessageWriter(std::string_view name) { AddPiece(name); }
+    explicit MessageWriter(std::string_view name) { AddText(name); }
 
+    // The protocol cannot carry the separator or the end character inside a text (one would split
+    // the field, the other end the message early), so texts leave them out.
     MessageWriter& Text(std::string_view text) {
-        AddPiece(text);
+        AddText(text);
         return *this;
     }
     template <std::size_t N>
     MessageWriter& Text(const FixedText<N>& text) {
-        AddPiece(text.Trimmed());
+        AddText(text.Trimmed());
         return *this;
     }
     template <typename T>
@@ -45,6 +47,14 @@ class MessageWriter {
     std::string Finish() const { return text_ + PacketTerminator; }
 
   private:
+    void AddText(std::string_view text) {
+        for (char c : text) {
+            if (c != FieldSeparator && c != PacketTerminator) {
+                text_.push_back(c);
+            }
+        }
+        text_.push_back(FieldSeparator);
+    }
     void AddPiece(std::string_view piece) {
         text_.append(piece);
         text_.push_back(FieldSeparator);

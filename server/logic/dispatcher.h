@@ -1,8 +1,38 @@
-// The single entry point of client requests.
+// The single entry point of client requests, and the catalogue of the 61 requests it knows.
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "common/game_constants.h"
+#include "server/logic/request_fields.h"
+
+// The stage of the connection in which a request is handled; in any other it is ignored.
+enum class RequestStage {
+    AccountStage,  // not in the world
+    BeforeLogin,   // not in the world and not logged in
+    AfterLogin,    // not in the world and logged in
+    InWorld,
+};
+
+using RequestHandler = void (*)(int slot, const RequestFields& fields);
+
+struct RequestEntry {
+    std::string_view Name;  // as the client sends it; matched without regard to case
+    AccessLevel MinAccess;
+    RequestStage Stage;
+    bool HeldWhileAwaitingMap;   // matches no request while the slot awaits a map's contents
+    RequestHandler Handler;      // reads the fields and calls the request's handler
+    RequestHandler BelowAccess;  // what a sender below MinAccess gets; none: boot "Admin Cloning"
+};
+
+// The requests in dispatch order: the first entry whose name matches selects the request.
+std::span<const RequestEntry> RequestCatalogue();
+
 // Recognises one request of a connected slot by its name, applies the stage and access gates and
-// runs its handler.
+// runs its handler. A handler that fails part-way never stops the server: the request ends there.
 void DispatchRequest(int slot, std::string_view message);
+
+// The same over any catalogue; DispatchRequest runs it over RequestCatalogue().
+void DispatchRequestOver(std::span<const RequestEntry> catalogue, int slot,
+                         std::string_view message);

@@ -1,12 +1,19 @@
-// Full-vital formulas: (own stat / 2 + level + class stat) x 2.
+// Full-vital formulas, (own stat / 2 + level + class stat) x 2, and the regeneration steps.
 #include "server/logic/vitals.h"
 
+#include <algorithm>
+
+#include "server/connections/slot_tests.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/world.h"
 
 namespace {
 Long FullVital(int ownStat, int level, int classStat) {
     return (ownStat / 2 + level + classStat) * 2;
+}
+
+Long RegenStep(int slot, int stat) {
+    return IsSlotInGame(slot) ? std::max(stat / 2, 2) : 0;
 }
 
 // A character whose class left the table when the class file was reloaded with fewer classes
@@ -45,4 +52,16 @@ Long ClassStartMP(int classNum) {
 Long ClassStartSP(int classNum) {
     const ClassEntry& e = Classes[classNum];
     return FullVital(e.SPEED, 1, e.SPEED);
+}
+
+Long CharHPRegenStep(int slot) {
+    return RegenStep(slot, GetCharDEF(slot));
+}
+
+Long CharMPRegenStep(int slot) {
+    return RegenStep(slot, GetCharMAGI(slot));
+}
+
+Long CharSPRegenStep(int slot) {
+    return RegenStep(slot, GetCharSPEED(slot));
 }

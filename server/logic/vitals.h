@@ -1,4 +1,5 @@
-// Full vitals of a character and of a new character of a class.
+// Full vitals of a character and of a new character of a class, and what a character regains in
+// each regeneration period.
 #pragma once
 
 #include "common/game_constants.h"
@@ -12,3 +13,9 @@ Long CharFullSP(int slot);
 Long ClassStartHP(int classNum);
 Long ClassStartMP(int classNum);
 Long ClassStartSP(int classNum);
+
+// Points regained each regeneration period: DEF / 2 for HP, MAGI / 2 for MP, SPEED / 2 for SP, at
+// least 2; 0 for a slot that is not in the world.
+Long CharHPRegenStep(int slot);
+Long CharMPRegenStep(int slot);
+Long CharSPRegenStep(int slot);

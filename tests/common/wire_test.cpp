@@ -28,6 +28,12 @@ TEST(MessageWriter, WritesNameAndFieldsEachFollowedBySeparatorThenEnd) {
               "X" + Sep + "255" + Sep + "0" + Sep + End);
 }
 
+TEST(MessageWriter, LeavesSeparatorAndEndCharacterOutOfTexts) {
+    const std::string text = std::string("a") + FieldSeparator + "b" + PacketTerminator + "c";
+    EXPECT_EQ(MessageWriter("MAPMSG").Text(text).Number(3).Finish(),
+              "MAPMSG" + Sep + "abc" + Sep + "3" + Sep + End);
+}
+
 TEST(SplitMessage, GivesNameFieldsAndTheEmptyLastPiece) {
     const auto pieces = SplitMessage("PLAYERDATA" + Sep + "3" + Sep + Sep + "0" + Sep);
     EXPECT_EQ(pieces, (std::vector<std::string>{"PLAYERDATA", "3", "", "0", ""}));

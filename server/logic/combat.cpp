@@ -1,0 +1,4 @@
+// Combat requests. Not handled yet.
+#include "server/logic/combat.h"
+
+void HandleAttack(int) {}

@@ -1,0 +1,4 @@
+// Close combat.
+#pragma once
+
+void HandleAttack(int slot);

@@ -1,0 +1,6 @@
+// Item requests. Not handled yet.
+#include "server/logic/items.h"
+
+void HandleUseItem(int, Long) {}
+void HandleMapGetItem(int) {}
+void HandleMapDropItem(int, Long, Long) {}

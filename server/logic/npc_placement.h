@@ -1,0 +1,4 @@
+// Placing the live NPCs of a map.
+#pragma once
+
+void HandleMapRespawn(int slot);
