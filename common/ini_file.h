@@ -1,0 +1,115 @@
+// INI files as a document: read a file once, read and set many keys, write it once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/atomic_file.h"
+
+// A value is read into a buffer of this many characters, its terminating zero included.
+inline constexpr std::size_t IniValueBufferSize = 5000;
+
+// One INI file in memory. Sections and keys are found without regard to case, and the first
+// section and the first key of a name win. Lines the document does not change are written back as
+// they were read; a changed key keeps its place, a new key goes after the last key of its section,
+// a new section at the end of the file. Lines end with carriage return and line feed when written.
+class IniDocument {
+  public:
+    static IniDocument Parse(std::string_view bytes);
+    // The file's document; an empty one when the file is missing or cannot be read.
+    static IniDocument Load(const std::filesystem::path& file);
+    // For a change: the file's document, an empty one when the file is missing, and none when it
+    // exists but cannot be read (saving over it would lose what it holds).
+    static std::optional<IniDocument> LoadForChange(const std::filesystem::path& file);
+
+    // The key's value without the blanks around it (and without one pair of enclosing quotes), at
+    // most IniValueBufferSize - 1 characters; empty when the section or the key is missing.
+    std::string Get(std::string_view section, std::string_view key) const;
+
+    // Creates the section and the key as needed. A line break in the value becomes a blank and the
+    // value ends at a zero character, so a value never adds lines to the file.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+
+    // The file's bytes.
+    std::string Text() const;
+    // Replaces the file whole with Text() (ReplaceFile); false when it could not be stored.
+    bool Save(const std::filesystem::path& file, FileSync sync = FileSync::Durable) const;
+
+  private:
+    // Names of sections and keys are found without regard to case and without copies.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
+
+    struct Line {
+        std::string raw;  // the line as it is written
+        // Where the key and its value (without the blanks around it) lie in raw; a line without
+        // a key has keyLength 0.
+        std::uint32_t keyStart = 0;
+        std::uint32_t keyLength = 0;
+        std::uint32_t valueStart = 0;
+        std::uint32_t valueLength = 0;
+        std::string_view Key() const { return std::string_view(raw).substr(keyStart, keyLength); }
+        std::string_view Value() const {
+            return std::string_view(raw).substr(valueStart, valueLength);
+        }
+    };
+    struct Section {
+        std::string header;
+        std::vector<Line> lines;
+        NameIndex firstKey;           // key -> line
+        std::size_t lastKeyLine = 0;  // lines before a new key's place
+    };
+
+    static Line KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
+                        std::size_t valueFrom);
+    Section& SectionFor(std::string_view section);
+    const Section* FindSection(std::string_view section) const;
+    void AddLine(std::string_view line);
+
+    std::vector<std::string> preamble_;  // lines before the first section
+    std::vector<Section> sections_;
+    NameIndex firstSection_;  // section name -> section
+};
+
+// Builds the text of a new file key by key: the text that an empty document would give after the
+// same Set calls. The keys of a section follow one another, and no key comes twice.
+class IniTextBuilder {
+  public:
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    const std::string& Text() const { return text_; }
+
+  private:
+    std::string text_;
+    std::string section_;
+    bool started_ = false;
+};
+
+// True when the second text holds the first one's lines with at most their values changed: line
+// for line the same section lines and the same text up to the first "=", and no other lines.
+// Setting every key of the second into a document of the first then gives the second, so a file
+// of the expected layout can be rewritten without building a document.
+bool SameKeyLayout(std::string_view first, std::string_view second);
+
+// One-value stand-ins for the Windows INI reader and writer; each reads the file once, and the
+// writer stores it once.
+std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                         std::string_view key);
+// False when the file could not be written (a missing folder, a full disk).
+bool WriteIniValue(const std::filesystem::path& file, std::string_view section,
+                   std::string_view key, std::string_view value);
+// True when a file of the name exists: under the program's folder unless isFullPath, in which case
+// the name is taken as given. Folders do not count.
+bool PathExists(std::string_view name, bool isFullPath);
