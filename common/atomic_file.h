@@ -1,0 +1,57 @@
+// Whole-file reads, crash-safe whole-file replacement, and line appends.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file's bytes; empty when it is missing, is not a regular file or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+
+// The lines of a text, each without its line feed and a carriage return before it; a last line
+// without a line end counts, an empty text has none.
+std::vector<std::string_view> TextLines(std::string_view text);
+
+// True when the path names an existing regular file (folders do not count).
+bool RegularFileExists(const std::filesystem::path& file);
+
+enum class FileSync {
+    Durable,   // flushed to the disk before the rename, so a power cut keeps old or new
+    Unsynced,  // renamed without waiting for the disk: only a crash of the program is covered
+};
+
+// Replaces the file whole: the bytes go to a temporary file beside it (the file's name and
+// ".tmp"), are flushed, and that file is renamed over the old one. A crash, a kill or a full disk
+// leaves either the old file or the new one, never a part of either. False when the new bytes
+// could not be stored; the old file is then untouched and no temporary file is left.
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
+                 FileSync sync = FileSync::Durable);
+// The same with a temporary file of the caller's choice (it must lie in the file's folder).
+bool ReplaceFileThrough(const std::filesystem::path& file, const std::filesystem::path& temporary,
+                        std::string_view bytes, FileSync sync = FileSync::Durable);
+
+// Several replacements that wait for the disk once: every temporary file is written first, then
+// all are flushed, then each is renamed over its file. Each file on its own still changes only
+// by its rename.
+class FileReplaceBatch {
+  public:
+    // A second Add of the same file replaces the first one's bytes.
+    void Add(const std::filesystem::path& file, std::string bytes);
+    // Replaces every file added; true when all of them were stored. The batch is empty afterwards.
+    bool Commit(FileSync sync = FileSync::Durable);
+    std::size_t Size() const { return pending_.size(); }
+
+  private:
+    struct Pending {
+        std::filesystem::path file;
+        std::string bytes;
+    };
+    std::vector<Pending> pending_;
+};
+
+// Appends the text and a carriage return and line feed, creating the file when it is missing but
+// never its folder. A file whose last line lost its line end (a hand edit, a crash mid-line) first
+// gets one, so the new line never runs into the old. False when it could not be written.
+bool AppendLine(const std::filesystem::path& file, std::string_view text);

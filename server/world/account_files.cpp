@@ -1,0 +1,320 @@
+// Account files, characters and the character-name list.
+#include "server/world/account_files.h"
+
+#include <system_error>
+
+#include "common/atomic_file.h"
+#include "common/ini_file.h"
+#include "common/program_folder.h"
+#include "server/connections/slot_tests.h"
+#include "server/logic/vitals.h"
+#include "server/world/ini_fields.h"
+#include "server/world/passwords.h"
+#include "server/world/table_resets.h"
+
+namespace {
+
+constexpr char GeneralSection[] = "GENERAL";
+constexpr char CharListFile[] = "accounts/charlist.txt";
+constexpr char CharListCopy[] = "accounts/chartemp.txt";
+
+bool IsLoginCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == ' ';
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    const std::string x = TrimBlanks(a);
+    const std::string y = TrimBlanks(b);
+    if (x.size() != y.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (LowerAscii(x[i]) != LowerAscii(y[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string CharSection(int charNum) {
+    return "CHAR" + NumberText(charNum);
+}
+
+// Every key of a character in its file order; the reader and the writer both go through it.
+template <typename Record, typename Fields>
+void CharacterFields(Record& c, Fields& f) {
+    f.Text("Name", c.Name);
+    f.Number("Class", c.Class);
+    f.Number("Sex", c.Sex);
+    f.Number("Sprite", c.Sprite);
+    f.Number("Level", c.Level);
+    f.Number("Exp", c.Exp);
+    f.Number("Access", c.Access);
+    f.Number("PK", c.PK);
+    f.Number("Guild", c.Guild);
+    f.Number("HP", c.HP);
+    f.Number("MP", c.MP);
+    f.Number("SP", c.SP);
+    f.Number("STR", c.STR);
+    f.Number("DEF", c.DEF);
+    f.Number("SPEED", c.SPEED);
+    f.Number("MAGI", c.MAGI);
+    f.Number("POINTS", c.POINTS);
+    f.Number("ArmorSlot", c.ArmorSlot);
+    f.Number("WeaponSlot", c.WeaponSlot);
+    f.Number("HelmetSlot", c.HelmetSlot);
+    f.Number("ShieldSlot", c.ShieldSlot);
+    f.Number("Map", c.Map);
+    f.Number("X", c.X);
+    f.Number("Y", c.Y);
+    f.Number("Dir", c.Dir);
+    for (int n = 1; n <= InventorySize; ++n) {
+        const std::string suffix = NumberText(n);
+        f.Number("InvItemNum" + suffix, c.Inv[n].Num);
+        f.Number("InvItemVal" + suffix, c.Inv[n].Value);
+        f.Number("InvItemDur" + suffix, c.Inv[n].Dur);
+    }
+    for (int n = 1; n <= SpellSlotCount; ++n) {
+        f.Number("Spell" + NumberText(n), c.Spell[n]);
+    }
+}
+
+void GiveStartPlaceIfNone(CharacterRecord& c) {
+    if (c.Map == 0) {
+        c.Map = StartMap;
+        c.X = StartX;
+        c.Y = StartY;
+    }
+}
+
+// The path and the new text of the slot's account file, with the slot made ready for the save.
+std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int slot) {
+    AccountRecord& account = Accounts[slot];
+    const auto path = AccountFilePath(account.Login.Trimmed());
+    if (!path || !PrepareAccountForSave(account)) {
+        return std::nullopt;
+    }
+    const auto oldText = ReadWholeFile(*path);
+    if (!oldText && RegularFileExists(*path)) {
+        return std::nullopt;  // present but unreadable: writing over it would lose what it holds
+    }
+    return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
+}
+
+}  // namespace
+
+bool NamesAccountFile(std::string_view login) {
+    const std::string trimmed = TrimBlanks(login);
+    if (trimmed.empty() || trimmed.size() > NameLength) {
+        return false;
+    }
+    for (char c : trimmed) {
+        if (!IsLoginCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> AccountFilePath(std::string_view login) {
+    if (!NamesAccountFile(login)) {
+        return std::nullopt;
+    }
+    std::string name = TrimBlanks(login);
+    for (char& c : name) {
+        c = LowerAscii(c);
+    }
+    return PathInProgramFolder("accounts/" + name + ".ini");
+}
+
+bool AccountFileExists(std::string_view login) {
+    const auto path = AccountFilePath(login);
+    return path && RegularFileExists(*path);
+}
+
+bool PasswordMatches(std::string_view login, std::string_view password) {
+    if (!AccountFileExists(login)) {
+        return false;
+    }
+    const std::string stored = ReadIniValue(*AccountFilePath(login), GeneralSection, "Password");
+    // A file without a password opens to nobody.
+    return !TrimBlanks(stored).empty() && StoredPasswordMatches(stored, password);
+}
+
+bool CreateAccount(int slot, std::string_view login, std::string_view password) {
+    if (!NamesAccountFile(login)) {
+        return false;
+    }
+    auto hash = HashPassword(password);
+    if (!hash) {
+        return false;
+    }
+    AccountRecord& account = Accounts[slot];
+    account.Login = TrimBlanks(login);
+    account.Password = std::move(*hash);
+    for (int c = 1; c <= CharsPerAccount; ++c) {
+        ResetCharacter(slot, c);
+    }
+    return WriteAccountFile(slot);
+}
+
+void LoadAccountFile(int slot, std::string_view login) {
+    ResetSlot(slot);
+    const auto path = AccountFilePath(login);
+    if (!path) {
+        return;
+    }
+    if (const auto text = ReadWholeFile(*path)) {
+        ReadAccountText(*text, Accounts[slot]);
+    }
+}
+
+bool WriteAccountFile(int slot) {
+    const auto file = AccountFileFor(slot);
+    return file && ReplaceFile(file->first, file->second);
+}
+
+bool SaveOnlineAccounts() {
+    FileReplaceBatch batch;
+    bool allPrepared = true;
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (!IsSlotInGame(slot)) {
+            continue;
+        }
+        if (auto file = AccountFileFor(slot)) {
+            batch.Add(file->first, std::move(file->second));
+        } else {
+            allPrepared = false;
+        }
+    }
+    return batch.Commit() && allPrepared;
+}
+
+bool DeleteAccountFile(std::string_view login) {
+    const auto path = AccountFilePath(login);
+    std::error_code error;
+    return path && RegularFileExists(*path) && std::filesystem::remove(*path, error);
+}
+
+bool CharacterSlotUsed(int slot, int charNum) {
+    return !Accounts[slot].Chars[charNum].Name.IsBlank();
+}
+
+bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum) {
+    if (charNum < 1 || charNum > CharsPerAccount || CharacterSlotUsed(slot, charNum) ||
+        !Classes.Contains(classNum)) {
+        return false;
+    }
+    AccountRecord& account = Accounts[slot];
+    account.CharNum = static_cast<Byte>(charNum);
+    CharacterRecord& c = account.Chars[charNum];
+    const ClassEntry& entry = Classes[classNum];
+    c.Name = name;
+    c.Sex = sex;
+    c.Class = classNum;
+    c.Sprite = entry.Sprite;
+    c.STR = entry.STR;
+    c.DEF = entry.DEF;
+    c.SPEED = entry.SPEED;
+    c.MAGI = entry.MAGI;
+    c.Level = 1;
+    c.Map = StartMap;
+    c.X = StartX;
+    c.Y = StartY;
+    c.HP = CharFullHP(slot);
+    c.MP = CharFullMP(slot);
+    c.SP = CharFullSP(slot);
+    AddNameToCharList(name.substr(0, NameLength));
+    WriteAccountFile(slot);
+    return true;
+}
+
+void DeleteCharacter(int slot, int charNum) {
+    const NameText& name = Accounts[slot].Chars[charNum].Name;
+    // A blank name is in no line worth removing.
+    if (!name.IsBlank()) {
+        RemoveNameFromCharList(name.Trimmed());
+    }
+    ResetCharacter(slot, charNum);
+    WriteAccountFile(slot);
+}
+
+bool CharacterNameTaken(std::string_view name) {
+    const auto list = ReadWholeFile(PathInProgramFolder(CharListFile));
+    if (!list) {
+        return false;
+    }
+    for (std::string_view line : TextLines(*list)) {
+        if (SameName(line, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AddNameToCharList(std::string_view name) {
+    return AppendLine(PathInProgramFolder(CharListFile), name);
+}
+
+bool RemoveNameFromCharList(std::string_view name) {
+    const auto path = PathInProgramFolder(CharListFile);
+    const auto list = ReadWholeFile(path);
+    if (!list) {
+        return !RegularFileExists(path);
+    }
+    std::string kept;
+    kept.reserve(list->size());
+    for (std::string_view line : TextLines(*list)) {
+        if (!SameName(line, name)) {
+            kept.append(line);
+            kept.append("\r\n");
+        }
+    }
+    return ReplaceFileThrough(path, PathInProgramFolder(CharListCopy), kept);
+}
+
+bool EnsureCharList() {
+    const auto path = PathInProgramFolder(CharListFile);
+    return RegularFileExists(path) || ReplaceFile(path, "");
+}
+
+bool PrepareAccountForSave(AccountRecord& account) {
+    if (!IsPasswordHash(account.Password)) {
+        auto hash = HashPassword(account.Password);
+        if (!hash) {
+            return false;
+        }
+        account.Password = std::move(*hash);
+    }
+    for (int c = 1; c <= CharsPerAccount; ++c) {
+        GiveStartPlaceIfNone(account.Chars[c]);
+    }
+    return true;
+}
+
+std::string AccountFileText(const AccountRecord& account, std::string_view oldText) {
+    IniDocument document = IniDocument::Parse(oldText);
+    document.Set(GeneralSection, "Login", account.Login.Trimmed());
+    document.Set(GeneralSection, "Password", account.Password);
+    for (int c = 1; c <= CharsPerAccount; ++c) {
+        IniFieldWriter writer(document, CharSection(c), NumberForm::Blanked);
+        CharacterFields(account.Chars[c], writer);
+    }
+    return document.Text();
+}
+
+void ReadAccountText(std::string_view text, AccountRecord& account) {
+    const IniDocument document = IniDocument::Parse(text);
+    account.Login = document.Get(GeneralSection, "Login");
+    account.Password = document.Get(GeneralSection, "Password");
+    for (int c = 1; c <= CharsPerAccount; ++c) {
+        IniFieldReader reader(document, CharSection(c), NumberReading::Value);
+        CharacterFields(account.Chars[c], reader);
+        GiveStartPlaceIfNone(account.Chars[c]);
+    }
+}
