@@ -1,7 +1,6 @@
 // Holdmar, the game server.
-#include <cstdio>
+#include "server/connections/headless_server.h"
 
-int main() {
-    std::puts("holdmar: not runnable yet");
-    return 0;
+int main(int argc, char** argv) {
+    return RunHoldmar(argc, argv);
 }

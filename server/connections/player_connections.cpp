@@ -32,6 +32,21 @@ std::string ProbeReply(int players) {
     return reply;
 }
 
+// What a reset leaves; anything else belongs to an occupant who was not dropped yet (his socket
+// failed without a close event) and must not pass to the next connection: his login, his
+// character, half a message in his buffer or his flood counts.
+bool SlotIsEmpty(const AccountRecord& account) {
+    return !account.InGame && account.Login.IsBlank() && account.CharNum == 0 &&
+           account.RecvBuffer.Empty() && account.FloodWindowStart == 0 && account.FloodBytes == 0 &&
+           account.FloodPackets == 0;
+}
+
+// Milliseconds from stamp to now on the tick that wraps after 49.7 days; read as signed
+// differences the flood window would never reopen once the tick turned negative.
+std::uint32_t MsSince(std::int32_t now, Long stamp) {
+    return static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(stamp);
+}
+
 }  // namespace
 
 std::uint32_t SlotDropCount(int slot) {
@@ -43,8 +58,7 @@ int TakeSlotForNewConnection() {
     if (slot == 0) {
         return 0;
     }
-    AccountRecord& account = Accounts[slot];
-    if (account.InGame || !account.Login.IsBlank() || account.CharNum != 0) {
+    if (!SlotIsEmpty(Accounts[slot])) {
         DropSlot(slot);
     }
     return slot;
@@ -84,7 +98,7 @@ void ReceiveSlotData(int slot, std::string_view arrived) {
     AccountRecord& account = Accounts[slot];
     account.FloodBytes += static_cast<Long>(arrived.size());
     const std::int32_t now = TickCount();
-    if (static_cast<std::int64_t>(now) - account.FloodWindowStart >= FloodWindowMs) {
+    if (MsSince(now, account.FloodWindowStart) >= static_cast<std::uint32_t>(FloodWindowMs)) {
         account.FloodWindowStart = now;
         account.FloodBytes = 0;
         account.FloodPackets = 0;

@@ -1,0 +1,127 @@
+// The real server for end-to-end tests: a fresh temporary copy of build/server, holdmar
+// --headless started in it, its standard output and error kept in files there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/game_constants.h"
+#include "e2e/wire_client.h"
+
+inline void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class HoldmarProcess {
+  public:
+    // Copies the program and its folders (not the build system's own files).
+    HoldmarProcess() {
+        const char* build = std::getenv("VELMAR_BUILD_DIR");
+        const std::filesystem::path source = std::filesystem::path(build ? build : ".") / "server";
+        folder_ = std::filesystem::path(temp_.path().toStdString());
+        for (const auto& entry : std::filesystem::directory_iterator(source)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "holdmar" ||
+                (entry.is_directory() && name != "CMakeFiles" && !name.ends_with("_autogen"))) {
+                std::filesystem::copy(entry.path(), folder_ / name,
+                                      std::filesystem::copy_options::recursive);
+            }
+        }
+    }
+    ~HoldmarProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    void WriteFile(const std::string& relative, const std::string& content) const {
+        std::ofstream(folder_ / relative, std::ios::binary | std::ios::trunc) << content;
+    }
+    std::string ReadFile(const std::string& relative) const {
+        std::ifstream in(folder_ / relative, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string Output() const { return ReadFile("stdout.txt"); }
+    std::string Errors() const { return ReadFile("stderr.txt"); }
+
+    // Starts the server; run from another folder, so that it finds its files by its own path.
+    bool Launch() {
+        process_.setWorkingDirectory(QString::fromStdString(folder_.parent_path().string()));
+        process_.setStandardOutputFile(QString::fromStdString((folder_ / "stdout.txt").string()));
+        process_.setStandardErrorFile(QString::fromStdString((folder_ / "stderr.txt").string()));
+        process_.start(QString::fromStdString((folder_ / "holdmar").string()),
+                       QStringList{"--headless"});
+        return process_.waitForStarted(5000);
+    }
+
+    // Starts the server and waits until it serves: a probe connection is answered and closed (a
+    // banned address gets its alert instead), which also leaves its slot free again.
+    bool Start() {
+        if (!Launch()) {
+            return false;
+        }
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            WireClient probe;
+            if (probe.Connect(GamePort)) {
+                return probe.Send("top") && probe.WaitForClose(5000);
+            }
+            if (process_.state() == QProcess::NotRunning) {
+                return false;
+            }
+            Pause(10);
+        }
+        return false;
+    }
+
+    // The exit code once it has ended on its own; -1 when it is still running after timeoutMs or
+    // died of a signal.
+    int WaitForExit(int timeoutMs) {
+        if (!process_.waitForFinished(timeoutMs) || process_.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        return process_.exitCode();
+    }
+
+    // Sends SIGTERM and returns the exit code (-1 as above).
+    int Stop() {
+        process_.terminate();
+        return WaitForExit(5000);
+    }
+
+  private:
+    QTemporaryDir temp_;
+    std::filesystem::path folder_;
+    QProcess process_;
+};
+
+// QProcess wants an application object; the tests run no event loop of their own.
+class QtApplicationEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "e2e_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    std::unique_ptr<QCoreApplication> app_;
+};
