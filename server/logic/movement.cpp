@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "common/ticks.h"
 #include "server/connections/player_connections.h"
@@ -22,6 +23,13 @@ bool IsDirection(Long dir) {
 
 bool IsMovement(Long movement) {
     return movement == MovementWalking || movement == MovementRunning;
+}
+
+// Measured on the wrapping tick, so that a cast just before the tick turns negative does not hold
+// the player for weeks.
+bool WithinCastLock(std::int32_t now, std::int32_t stamp) {
+    return static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(stamp) <=
+           static_cast<std::uint32_t>(CastLockMs);
 }
 
 // The cell at (x, y) of map, or none off the grid.
@@ -167,7 +175,7 @@ void HandlePlayerMove(int slot, Long dir, Long movement) {
         return;
     }
     if (account.JustCast == 1) {
-        if (!PeriodPassed(TickCount(), account.LastStrikeAt, CastLockMs)) {
+        if (WithinCastLock(TickCount(), account.LastStrikeAt)) {
             SendCharPosition(slot);
             return;
         }
