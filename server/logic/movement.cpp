@@ -2,10 +2,9 @@
 // ends a map transfer.
 #include "server/logic/movement.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 
+#include "common/ascii_case.h"
 #include "common/ticks.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/send_primitives.h"
@@ -205,8 +204,5 @@ void HandleRequestNewMap(int slot, Long dir) {
 }
 
 void HandleNeedMap(int slot, std::string_view answer) {
-    const bool yes =
-        std::ranges::equal(answer, std::string_view("yes"),
-                           [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
-    SendMapTransfer(slot, yes);
+    SendMapTransfer(slot, EqualIgnoringCase(answer, "yes"));
 }
