@@ -1,11 +1,247 @@
-// Account and character requests. Not handled yet.
+// The account stage: every change and every refusal is answered with an alert that ends the
+// connection; only the class list, the character list and entering the world keep it open.
 #include "server/logic/account_requests.h"
 
-void HandleGetClasses(int) {}
-void HandleNewAccount(int, std::string_view, std::string_view) {}
-void HandleDelAccount(int, std::string_view, std::string_view) {}
-void HandleLogin(int, std::string_view, std::string_view, std::optional<double>,
-                 std::optional<double>, std::optional<double>) {}
-void HandleAddChar(int, std::string_view, Long, Long, Long) {}
-void HandleDelChar(int, Long) {}
-void HandleUseChar(int, Long) {}
+#include <algorithm>
+#include <string>
+
+#include "common/ascii_case.h"
+#include "common/fixed_text.h"
+#include "server/connections/console_log.h"
+#include "server/connections/player_connections.h"
+#include "server/connections/send_primitives.h"
+#include "server/connections/server_messages.h"
+#include "server/connections/slot_tests.h"
+#include "server/logic/world_entry.h"
+#include "server/world/account_files.h"
+#include "server/world/server_logs.h"
+#include "server/world/server_settings.h"
+#include "server/world/slot_accessors.h"
+#include "server/world/table_resets.h"
+#include "server/world/world.h"
+
+namespace {
+
+constexpr std::size_t MinNameLength = 3;
+constexpr char ReservedCharacterName[] = "tamsel";
+
+constexpr char ShortNameOrPassword[] =
+    "Your name and password must be at least three characters in length";
+constexpr char InvalidName[] =
+    "Invalid name, only letters, numbers, spaces, and _ allowed in names.";
+constexpr char NoSuchAccount[] = "That account name does not exist.";
+constexpr char IncorrectPassword[] = "Incorrect password.";
+constexpr char InvalidCharNum[] = "Invalid CharNum";
+
+// Letters, digits, "_" and the blank; every character counts, blanks at the ends included.
+bool HasOnlyNameCharacters(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == ' ';
+    });
+}
+
+bool LongEnough(std::string_view text) {
+    return TrimBlanks(text).size() >= MinNameLength;
+}
+
+bool IsCharNum(Long charNum) {
+    return charNum >= 1 && charNum <= CharsPerAccount;
+}
+
+// Each number on its own: the major and minor at least 0, the revision at least 1.
+bool VersionAccepted(std::optional<double> major, std::optional<double> minor,
+                     std::optional<double> revision) {
+    return major && minor && revision && *major >= 0 && *minor >= 0 && *revision >= 1;
+}
+
+void LogPlayerLine(const std::string& line) {
+    AppendLogLine(line, PlayerLog);
+}
+
+// The checks that an existing account's login and password pass, in order; the first that fails
+// alerts with its text. No file name is ever built from a login that fails the character test.
+bool PassesAccountChecks(int slot, std::string_view login, std::string_view password,
+                         std::string_view tooShort, std::string_view badCharacter) {
+    std::string_view alert;
+    if (!LongEnough(login) || !LongEnough(password)) {
+        alert = tooShort;
+    } else if (!HasOnlyNameCharacters(login)) {
+        alert = badCharacter;
+    } else if (!AccountFileExists(login)) {
+        alert = NoSuchAccount;
+    } else if (!PasswordMatches(login, password)) {
+        alert = IncorrectPassword;
+    } else {
+        return true;
+    }
+    SendAlertAndDrop(slot, alert);
+    return false;
+}
+
+}  // namespace
+
+void HandleGetClasses(int slot) {
+    SendNewCharClassTable(slot);
+}
+
+void HandleNewAccount(int slot, std::string_view receivedLogin, std::string_view receivedPassword) {
+    // Every test concerns the login and the password as they will be stored.
+    const std::string_view login = receivedLogin.substr(0, NameLength);
+    const std::string_view password = receivedPassword.substr(0, NameLength);
+    if (!LongEnough(login) || !LongEnough(password)) {
+        SendAlertAndDrop(slot, ShortNameOrPassword);
+        return;
+    }
+    if (!HasOnlyNameCharacters(login)) {
+        SendAlertAndDrop(slot, InvalidName);
+        return;
+    }
+    if (AccountFileExists(login)) {
+        SendAlertAndDrop(slot, "Sorry, that account name is already taken!");
+        return;
+    }
+    if (!CreateAccount(slot, login, password)) {
+        SendAlertAndDrop(slot, "Your account could not be created, please try again later.");
+        return;
+    }
+    const std::string line = "Account " + std::string(login) + " has been created.";
+    AppendConsoleLine(line);
+    LogPlayerLine(line);
+    SendAlertAndDrop(slot, "Your account has been created!");
+}
+
+void HandleDelAccount(int slot, std::string_view login, std::string_view password) {
+    if (!PassesAccountChecks(slot, login, password,
+                             "The name and password must be at least three characters in length",
+                             NoSuchAccount)) {
+        return;
+    }
+    // An account held by another connection would be written again when that one saves, with
+    // its character names already freed for others to take.
+    if (IsAccountOnline(login)) {
+        SendAlertAndDrop(slot, "That account is in use and cannot be deleted.");
+        return;
+    }
+    LoadAccountFile(slot, login);
+    // The file goes first: its characters' names are freed only once it is gone.
+    if (!DeleteAccountFile(login)) {
+        SendAlertAndDrop(slot, "Your account could not be deleted, please try again later.");
+        return;
+    }
+    for (int c = 1; c <= CharsPerAccount; ++c) {
+        const std::string name = Accounts[slot].Chars[c].Name.Trimmed();
+        if (!name.empty()) {
+            RemoveNameFromCharList(name);
+        }
+    }
+    ResetSlot(slot);
+    LogPlayerLine("Account " + TrimBlanks(login) + " has been deleted.");
+    SendAlertAndDrop(slot, "Your account has been deleted.");
+}
+
+void HandleLogin(int slot, std::string_view login, std::string_view password,
+                 std::optional<double> versionMajor, std::optional<double> versionMinor,
+                 std::optional<double> versionRevision) {
+    if (!VersionAccepted(versionMajor, versionMinor, versionRevision)) {
+        SendAlertAndDrop(slot, "Version outdated, please visit " + WebAddress());
+        return;
+    }
+    if (!PassesAccountChecks(slot, login, password, ShortNameOrPassword,
+                             "Your name is not authorized!")) {
+        return;
+    }
+    // The sender is not logged in, so this finds another connection.
+    if (IsAccountOnline(login)) {
+        SendAlertAndDrop(slot, "Multiple account logins is not authorized.");
+        return;
+    }
+    LoadAccountFile(slot, login);
+    SendCharacterList(slot);
+    const std::string line = GetAccountLogin(slot) + " has logged in from " + GetSlotIP(slot) + ".";
+    LogPlayerLine(line);
+    AppendConsoleLine(line);
+}
+
+void HandleAddChar(int slot, std::string_view receivedName, Long sex, Long classNum, Long charNum) {
+    // Every test, the account file and the name list concern the name as it will be stored.
+    const std::string_view name = receivedName.substr(0, NameLength);
+    if (!LongEnough(name)) {
+        SendAlertAndDrop(slot, "Character name must be at least three characters in length.");
+        return;
+    }
+    if (EqualIgnoringCase(TrimBlanks(name), ReservedCharacterName)) {
+        SendAlertAndDrop(slot, "Lets get one thing straight, you are not me, ok? :)");
+        return;
+    }
+    if (!HasOnlyNameCharacters(name)) {
+        SendAlertAndDrop(slot, InvalidName);
+        return;
+    }
+    if (!IsCharNum(charNum)) {
+        BootWithReason(slot, InvalidCharNum);
+        return;
+    }
+    if (sex != SexMale && sex != SexFemale) {
+        BootWithReason(slot, "Invalid Sex (dont laugh)");
+        return;
+    }
+    if (classNum < 0 || classNum > MaxClasses) {
+        BootWithReason(slot, "Invalid Class");
+        return;
+    }
+    if (CharacterSlotUsed(slot, charNum)) {
+        SendAlertAndDrop(slot, "Character already exists!");
+        return;
+    }
+    if (CharacterNameTaken(name)) {
+        SendAlertAndDrop(slot, "Sorry, but that name is in use!");
+        return;
+    }
+    const bool created =
+        CreateCharacter(slot, name, static_cast<Byte>(sex), static_cast<Byte>(classNum), charNum);
+    if (!created || !WriteAccountFile(slot)) {
+        // A character that is not in the account file must not hold its name.
+        if (created) {
+            RemoveNameFromCharList(name);
+        }
+        SendAlertAndDrop(slot, "Your character could not be created, please try again later.");
+        return;
+    }
+    LogPlayerLine("Character " + std::string(name) + " added to " + GetAccountLogin(slot) +
+                  "'s account.");
+    SendAlertAndDrop(slot, "Character has been created!");
+}
+
+void HandleDelChar(int slot, Long charNum) {
+    if (!IsCharNum(charNum)) {
+        BootWithReason(slot, InvalidCharNum);
+        return;
+    }
+    const std::string name = Accounts[slot].Chars[charNum].Name.Trimmed();
+    DeleteCharacter(slot, charNum);
+    // The account file still holds the character when it could not be written: its name stays
+    // taken.
+    if (!WriteAccountFile(slot)) {
+        if (!name.empty() && !CharacterNameTaken(name)) {
+            AddNameToCharList(name);
+        }
+        SendAlertAndDrop(slot, "Your character could not be deleted, please try again later.");
+        return;
+    }
+    LogPlayerLine("Character deleted on " + GetAccountLogin(slot) + "'s account.");
+    SendAlertAndDrop(slot, "Character has been deleted!");
+}
+
+void HandleUseChar(int slot, Long charNum) {
+    if (!IsCharNum(charNum)) {
+        BootWithReason(slot, InvalidCharNum);
+        return;
+    }
+    if (!CharacterSlotUsed(slot, charNum)) {
+        SendAlertAndDrop(slot, "Character does not exist!");
+        return;
+    }
+    Accounts[slot].CharNum = static_cast<Byte>(charNum);
+    EnterWorld(slot);
+}

@@ -1,0 +1,447 @@
+// The account stage through the dispatcher: every alert in the order of its checks, the boots for
+// values no client sends, the answers that keep the connection open, and the files and log lines
+// each request leaves behind.
+#include "server/logic/account_requests.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/wire.h"
+#include "server/connections/console_log.h"
+#include "server/connections/slot_tests.h"
+#include "server/logic/dispatcher.h"
+#include "server/support/fake_transport.h"
+#include "server/world/account_files.h"
+#include "server/world/slot_accessors.h"
+#include "server/world/storage_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using Fields = std::vector<std::string>;
+
+std::string Request(const std::string& name, const Fields& fields = {}) {
+    std::string out = name + '\0';
+    for (const std::string& field : fields) {
+        out += field + '\0';
+    }
+    return out;
+}
+
+// The bytes of a message: the name and each field followed by a zero byte, then 237.
+std::string Msg(const std::string& name, const Fields& fields = {}) {
+    return Request(name, fields) + static_cast<char>(237);
+}
+
+std::string Alert(const std::string& text) {
+    return Msg("ALERTMSG", {text});
+}
+
+std::string NameOf(const std::string& message) {
+    return message.substr(0, message.find('\0'));
+}
+
+const std::string LostConnection = Alert("You have lost your connection with Velmar Engine.");
+const Fields Version{"0", "0", "1"};
+
+Fields LoginFields(const std::string& login, const std::string& password,
+                   const Fields& version = Version) {
+    Fields fields{login, password};
+    fields.insert(fields.end(), version.begin(), version.end());
+    return fields;
+}
+
+class AccountRequests : public StorageTest {
+  protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        MakeFolders({"accounts", "logs"});
+        EnsureCharList();
+        MaxClasses = 2;
+        Classes.Resize(2);
+        Classes[0].Name = "Warrior";
+        Classes[1].Name = "Mage";
+        Classes[2].Name = "Rogue";
+        // The account Hero (password Secret) with the character Bob in place 2.
+        ASSERT_TRUE(CreateAccount(SlotCount, "Hero", "Secret"));
+        ASSERT_TRUE(CreateCharacter(SlotCount, "Bob", SexMale, 1, 2));
+        ResetSlot(SlotCount);
+        SetConsoleLineSink([this](std::string_view line) { console.emplace_back(line); });
+    }
+    void TearDown() override { SetConsoleLineSink({}); }
+
+    // A new connection on the slot sends one request; what it received is returned.
+    std::vector<std::string> Connected(int slot, const std::string& name, const Fields& fields) {
+        net.Connect(slot, "10.0.0." + std::to_string(slot));
+        return Sent(slot, name, fields);
+    }
+    std::vector<std::string> Sent(int slot, const std::string& name, const Fields& fields = {}) {
+        DispatchRequest(slot, Request(name, fields));
+        return net.Take(slot);
+    }
+    // A connection logged in to Hero.
+    void LogIn(int slot) {
+        ASSERT_THAT(Connected(slot, "login", LoginFields("Hero", "Secret")),
+                    ElementsAre(HasSubstr("ALLCHARS")));
+    }
+    bool Open(int slot) const { return net.IsConnected(slot); }
+    std::vector<std::string> CharList() {
+        const std::string text = Slurp("accounts/charlist.txt");
+        std::vector<std::string> names;
+        for (std::string_view line : TextLines(text)) {
+            names.emplace_back(line);
+        }
+        return names;
+    }
+
+    FakeTransport net;
+    std::vector<std::string> console;
+};
+
+struct AlertCase {
+    const char* what;
+    Fields fields;
+    std::string alert;
+};
+
+TEST_F(AccountRequests, NewAccountChecksInOrderAndAlwaysCloses) {
+    const std::string taken = "Sorry, that account name is already taken!";
+    const std::string shortText =
+        "Your name and password must be at least three characters in length";
+    const std::string invalid =
+        "Invalid name, only letters, numbers, spaces, and _ allowed in names.";
+    const AlertCase cases[] = {
+        {"short login", {"ab", "secret"}, shortText},
+        {"short password", {"Newbie", " pw "}, shortText},
+        {"login short once trimmed", {"  ab  ", "secret"}, shortText},
+        {"missing password", {"Newbie"}, shortText},
+        {"dot in login", {"new.bie", "secret"}, invalid},
+        {"path in login", {"../data", "secret"}, invalid},
+        {"short and invalid", {"a.", "secret"}, shortText},
+        {"taken in another case", {"hERO", "other"}, taken},
+        {"created", {"Newbie", "secret"}, "Your account has been created!"},
+        {"taken now", {"Newbie", "other"}, taken},
+    };
+    int slot = 1;
+    for (const AlertCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THAT(Connected(slot, "newaccount", c.fields), ElementsAre(Alert(c.alert)));
+        EXPECT_FALSE(Open(slot));
+        ++slot;
+    }
+    EXPECT_TRUE(AccountFileExists("newbie"));
+    EXPECT_TRUE(PasswordMatches("Newbie", "SECRET"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.ini"));
+    EXPECT_THAT(console, testing::Contains("Account Newbie has been created."));
+}
+
+TEST_F(AccountRequests, NewAccountTestsAndStoresTheFirstTwentyCharactersOfALongLogin) {
+    const std::string twenty = "Abcdefghijklmnopqrst";
+    EXPECT_THAT(Connected(1, "newaccount", {twenty + "uvwxy", "secret"}),
+                ElementsAre(Alert("Your account has been created!")));
+    EXPECT_TRUE(AccountFileExists(twenty));
+    EXPECT_THAT(Connected(2, "newaccount", {twenty + "zzzzz", "secret"}),
+                ElementsAre(Alert("Sorry, that account name is already taken!")));
+    // An invalid character after the twentieth is not tested.
+    EXPECT_THAT(Connected(3, "newaccount", {"Zyxwvutsrqponmlkjihg...", "secret"}),
+                ElementsAre(Alert("Your account has been created!")));
+}
+
+TEST_F(AccountRequests, LoginChecksInOrderAndClosesAfterEachAlert) {
+    const std::string outdated = "Version outdated, please visit http://localhost/";
+    const std::string shortText =
+        "Your name and password must be at least three characters in length";
+    const std::string noAccount = "That account name does not exist.";
+    const AlertCase cases[] = {
+        {"revision 0", LoginFields("Hero", "Secret", {"0", "1", "0"}), outdated},
+        {"major ahead, revision 0", LoginFields("Hero", "Secret", {"1", "0", "0"}), outdated},
+        {"negative minor", LoginFields("Hero", "Secret", {"0", "-1", "1"}), outdated},
+        {"revision just below 1", LoginFields("Hero", "Secret", {"0", "0", "0.99"}), outdated},
+        {"missing revision", {"Hero", "Secret", "0", "0"}, outdated},
+        {"outdated before short", LoginFields("ab", "Secret", {"0", "0", "0"}), outdated},
+        {"short login", LoginFields("ab", "Secret"), shortText},
+        {"short password", LoginFields("Hero", "pw"), shortText},
+        {"path in login", LoginFields("../data", "Secret"), "Your name is not authorized!"},
+        {"no such account", LoginFields("Nobody", "Secret"), noAccount},
+        {"25 letters", LoginFields("Abcdefghijklmnopqrstuvwxy", "Secret"), noAccount},
+        {"wrong password", LoginFields("Hero", "Secrets"), "Incorrect password."},
+    };
+    ASSERT_TRUE(CreateAccount(SlotCount, "Abcdefghijklmnopqrst", "Secret"));
+    ResetSlot(SlotCount);
+    int slot = 1;
+    for (const AlertCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THAT(Connected(slot, "login", c.fields), ElementsAre(Alert(c.alert)));
+        EXPECT_FALSE(Open(slot));
+        EXPECT_TRUE(Accounts[slot].Login.IsBlank());
+        ++slot;
+    }
+}
+
+TEST_F(AccountRequests, LoginListsTheCharactersAndKeepsTheConnection) {
+    FileLoggingOn = true;
+    for (const Fields& version : {Version, Fields{"5", "5", "5"}}) {
+        ResetSlot(1);
+        // The password is compared without regard to case.
+        EXPECT_THAT(Connected(1, "login", LoginFields("hero", "sEcReT", version)),
+                    ElementsAre(Msg("ALLCHARS",
+                                    {"", "Warrior", "0", "Bob", "Mage", "1", "", "Warrior", "0"})));
+        EXPECT_TRUE(Open(1));
+        EXPECT_TRUE(IsSlotLoggedIn(1));
+        EXPECT_EQ(GetAccountLogin(1), "Hero");
+    }
+    EXPECT_THAT(console, testing::Contains("Hero has logged in from 10.0.0.1."));
+    EXPECT_THAT(Slurp("logs/player.log"), HasSubstr(": Hero has logged in from 10.0.0.1.\r\n"));
+}
+
+TEST_F(AccountRequests, VersionAlertNamesTheConfiguredWebAddress) {
+    Spit("holdmar.ini", "[SETTINGS]\r\nWebAddress=http://velmar.example/get\r\n");
+    EXPECT_THAT(Connected(1, "login", LoginFields("Hero", "Secret", {"0", "0", "0"})),
+                ElementsAre(Alert("Version outdated, please visit http://velmar.example/get")));
+}
+
+TEST_F(AccountRequests, SecondLoginToAnAccountInUseIsRefusedAndTheFirstIsUntouched) {
+    LogIn(1);
+    EXPECT_THAT(Connected(2, "login", LoginFields("HERO", "Secret")),
+                ElementsAre(Alert("Multiple account logins is not authorized.")));
+    EXPECT_FALSE(Open(2));
+    EXPECT_TRUE(Open(1));
+    EXPECT_TRUE(IsSlotLoggedIn(1));
+    EXPECT_THAT(net.Take(1), IsEmpty());
+}
+
+TEST_F(AccountRequests, GetClassesAnswersAndKeepsTheConnection) {
+    EXPECT_THAT(Connected(1, "getclasses", {}), ElementsAre(HasSubstr("NEWCHARCLASSES")));
+    EXPECT_TRUE(Open(1));
+    LogIn(2);
+    EXPECT_THAT(Sent(2, "GetClasses"), ElementsAre(HasSubstr("NEWCHARCLASSES")));
+    EXPECT_TRUE(Open(2));
+}
+
+TEST_F(AccountRequests, DelAccountChecksInOrderAndTouchesNoFileWhenRefused) {
+    const std::string noAccount = "That account name does not exist.";
+    const AlertCase cases[] = {
+        {"short login",
+         {"ab", "Secret"},
+         "The name and password must be at least three "
+         "characters in length"},
+        {"short password",
+         {"Hero", "pw"},
+         "The name and password must be at least three "
+         "characters in length"},
+        {"path in login", {"../accounts/hero", "Secret"}, noAccount},
+        {"no such account", {"Nobody", "Secret"}, noAccount},
+        {"wrong password", {"Hero", "Wrong"}, "Incorrect password."},
+    };
+    const auto before = Snapshot();
+    int slot = 1;
+    for (const AlertCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THAT(Connected(slot, "delaccount", c.fields), ElementsAre(Alert(c.alert)));
+        EXPECT_FALSE(Open(slot));
+        ++slot;
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(AccountRequests, DelAccountRemovesTheFileAndFreesTheCharacterNames) {
+    FileLoggingOn = true;
+    ASSERT_TRUE(AddNameToCharList("Alice"));
+    EXPECT_THAT(Connected(1, "delaccount", {"hero", "SECRET"}),
+                ElementsAre(Alert("Your account has been deleted.")));
+    EXPECT_FALSE(Open(1));
+    EXPECT_FALSE(AccountFileExists("Hero"));
+    EXPECT_THAT(CharList(), ElementsAre("Alice"));
+    EXPECT_THAT(Slurp("logs/player.log"), HasSubstr(": Account hero has been deleted.\r\n"));
+}
+
+TEST_F(AccountRequests, DelAccountOfAnAccountInUseIsRefused) {
+    LogIn(1);
+    EXPECT_THAT(Connected(2, "delaccount", {"Hero", "Secret"}),
+                ElementsAre(Alert("That account is in use and cannot be deleted.")));
+    EXPECT_TRUE(AccountFileExists("Hero"));
+    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+    EXPECT_TRUE(Open(1));
+}
+
+TEST_F(AccountRequests, AddCharChecksInOrderAndCloses) {
+    const std::string invalid =
+        "Invalid name, only letters, numbers, spaces, and _ allowed in names.";
+    const std::string reserved = "Lets get one thing straight, you are not me, ok? :)";
+    const AlertCase cases[] = {
+        {"short name",
+         {" Al ", "0", "0", "1"},
+         "Character name must be at least three characters "
+         "in length."},
+        {"short before a bad number",
+         {"Al", "9", "9", "9"},
+         "Character name must be at least "
+         "three characters in length."},
+        {"reserved", {"tamsel", "0", "0", "1"}, reserved},
+        {"reserved in any case with blanks", {"  TaMsEl ", "0", "0", "1"}, reserved},
+        {"reserved before a bad number", {"TAMSEL", "9", "0", "1"}, reserved},
+        {"bad character", {"Al-ice", "0", "0", "1"}, invalid},
+        {"bad character before a bad number", {"Al!ce", "0", "0", "0"}, invalid},
+        {"place in use", {"Alice", "0", "0", "2"}, "Character already exists!"},
+        {"name in use in another case",
+         {" BOB ", "1", "2", "3"},
+         "Sorry, but that name is in use!"},
+    };
+    int slot = 1;
+    for (const AlertCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogIn(slot);
+        EXPECT_THAT(Sent(slot, "addchar", c.fields), ElementsAre(Alert(c.alert)));
+        EXPECT_FALSE(Open(slot));
+        ++slot;
+    }
+    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+}
+
+TEST_F(AccountRequests, AddCharBootsForValuesNoClientSends) {
+    const struct {
+        Fields fields;  // sex, class, place
+        const char* what;
+    } cases[] = {
+        {{"2", "0", "4"}, "place 4 before a wrong sex"},
+        {{"0", "0", "0"}, "place 0"},
+        {{"0", "0"}, "no place"},
+        {{"2", "0", "1"}, "sex 2"},
+        {{"-1", "9", "1"}, "sex -1 before a wrong class"},
+        {{"1", "3", "1"}, "class above the top"},
+        {{"1", "-1", "1"}, "class -1"},
+    };
+    int slot = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogIn(slot);
+        Fields fields{"Alice"};
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        EXPECT_THAT(Sent(slot, "addchar", fields), ElementsAre(LostConnection));
+        EXPECT_FALSE(Open(slot));
+        ++slot;
+    }
+    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+}
+
+TEST_F(AccountRequests, AddCharMakesTheCharacterUnderItsFirstTwentyCharacters) {
+    FileLoggingOn = true;
+    LogIn(1);
+    EXPECT_THAT(Sent(1, "addchar", {"Abcdefghij klmnopqrstuvwxyz", "1", "2", "3"}),
+                ElementsAre(Alert("Character has been created!")));
+    EXPECT_FALSE(Open(1));
+    EXPECT_THAT(CharList(), ElementsAre("Bob", "Abcdefghij klmnopqrs"));
+    LoadAccountFile(1, "Hero");
+    EXPECT_EQ(Accounts[1].Chars[3].Name.Trimmed(), "Abcdefghij klmnopqrs");
+    EXPECT_EQ(Accounts[1].Chars[3].Sex, SexFemale);
+    EXPECT_EQ(Accounts[1].Chars[3].Class, 2);
+    EXPECT_THAT(Slurp("logs/player.log"),
+                HasSubstr(": Character Abcdefghij klmnopqrs added to Hero's account.\r\n"));
+}
+
+TEST_F(AccountRequests, DelCharAnswersTheSameForAFullAndAnEmptyPlace) {
+    FileLoggingOn = true;
+    for (const char* place : {"2", "1"}) {
+        SCOPED_TRACE(place);
+        LogIn(1);
+        EXPECT_THAT(Sent(1, "delchar", {place}), ElementsAre(Alert("Character has been deleted!")));
+        EXPECT_FALSE(Open(1));
+    }
+    EXPECT_THAT(CharList(), IsEmpty());
+    LoadAccountFile(1, "Hero");
+    EXPECT_FALSE(CharacterSlotUsed(1, 2));
+    EXPECT_THAT(Slurp("logs/player.log"), HasSubstr(": Character deleted on Hero's account.\r\n"));
+}
+
+TEST_F(AccountRequests, DelCharAndUseCharBootForAPlaceOutsideOneToThree) {
+    int slot = 1;
+    for (const char* request : {"delchar", "usechar"}) {
+        for (const Fields& fields : {Fields{"0"}, Fields{"4"}, Fields{}, Fields{"3.5"}}) {
+            SCOPED_TRACE(std::string(request) + " " + (fields.empty() ? "none" : fields[0]));
+            LogIn(slot);
+            EXPECT_THAT(Sent(slot, request, fields), ElementsAre(LostConnection));
+            EXPECT_FALSE(Open(slot));
+            ++slot;
+        }
+    }
+    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+}
+
+TEST_F(AccountRequests, UseCharOfAnEmptyPlaceIsRefused) {
+    LogIn(1);
+    EXPECT_THAT(Sent(1, "usechar", {"3"}), ElementsAre(Alert("Character does not exist!")));
+    EXPECT_FALSE(Open(1));
+}
+
+TEST_F(AccountRequests, UseCharTakesTheCharacterIntoTheWorld) {
+    LogIn(1);
+    std::vector<std::string> names;
+    for (const std::string& message : Sent(1, "usechar", {"2"})) {
+        names.push_back(NameOf(message));
+    }
+    EXPECT_THAT(names, testing::IsSupersetOf({"LOGINOK", "CHECKFORMAP", "INGAME"}));
+    EXPECT_TRUE(Open(1));
+    EXPECT_TRUE(IsSlotInGame(1));
+    EXPECT_EQ(Accounts[1].CharNum, 2);
+    EXPECT_EQ(GetCharName(1), "Bob");
+}
+
+// Each request outside its stage is ignored: no answer, the connection stays.
+TEST_F(AccountRequests, RequestsOutsideTheirStageAreIgnored) {
+    net.Connect(1);
+    EXPECT_THAT(Sent(1, "addchar", {"Alice", "0", "0", "1"}), IsEmpty());
+    EXPECT_THAT(Sent(1, "delchar", {"2"}), IsEmpty());
+    EXPECT_THAT(Sent(1, "usechar", {"2"}), IsEmpty());
+    EXPECT_TRUE(Open(1));
+
+    LogIn(2);
+    EXPECT_THAT(Sent(2, "login", LoginFields("Hero", "Secret")), IsEmpty());
+    EXPECT_THAT(Sent(2, "newaccount", {"Other", "secret"}), IsEmpty());
+    EXPECT_THAT(Sent(2, "delaccount", {"Hero", "Secret"}), IsEmpty());
+    EXPECT_TRUE(Open(2));
+
+    Sent(2, "usechar", {"2"});
+    for (const auto& [name, fields] :
+         std::vector<std::pair<std::string, Fields>>{{"getclasses", {}},
+                                                     {"login", LoginFields("Hero", "Secret")},
+                                                     {"addchar", {"Alice", "0", "0", "1"}},
+                                                     {"delchar", {"2"}},
+                                                     {"usechar", {"2"}}}) {
+        SCOPED_TRACE(name);
+        EXPECT_THAT(Sent(2, name, fields), IsEmpty());
+    }
+    EXPECT_TRUE(IsSlotInGame(2));
+    EXPECT_FALSE(AccountFileExists("Other"));
+    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+}
+
+// A character or an account that could not be written is not reported as made or removed, and
+// the name list keeps matching the account file.
+TEST_F(AccountRequests, FilesThatCannotBeWrittenAreReportedAsFailures) {
+    LogIn(1);
+    std::filesystem::remove(folder / "accounts/hero.ini");
+    std::filesystem::create_directory(folder / "accounts/hero.ini");
+    EXPECT_THAT(Sent(1, "addchar", {"Alice", "0", "0", "1"}),
+                ElementsAre(Alert("Your character could not be created, please try again later.")));
+    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+
+    net.Connect(1);
+    Accounts[1].Login = "Hero";
+    Accounts[1].Password = "Secret";
+    Accounts[1].Chars[2].Name = "Bob";
+    EXPECT_THAT(Sent(1, "delchar", {"2"}),
+                ElementsAre(Alert("Your character could not be deleted, please try again later.")));
+    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+
+    std::filesystem::remove_all(folder / "accounts");
+    EXPECT_THAT(Connected(2, "newaccount", {"Newbie", "secret"}),
+                ElementsAre(Alert("Your account could not be created, please try again later.")));
+}
+
+}  // namespace
