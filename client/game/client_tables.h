@@ -1,0 +1,253 @@
+// What the client knows of the world: every record, table and flag, and their resets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/bounded_table.h"
+#include "common/fixed_text.h"
+#include "common/game_constants.h"
+
+using NameText = FixedText<NameLength>;
+// The client keeps the catalogues' long texts (sayings) at 100 characters.
+inline constexpr int ClientSayLength = 100;
+using ClientSayText = FixedText<ClientSayLength>;
+
+struct InventorySlot {
+    Byte Num = 0;  // item number; 0 = empty slot
+    Long Value = 0;
+    Integer Dur = 0;
+    friend bool operator==(const InventorySlot&, const InventorySlot&) = default;
+};
+
+// One per server player slot. Only the local player's entry uses the inventory, worn slots,
+// spells, stats, maxima, LastPickUpAt and JustCast.
+struct KnownPlayer {
+    NameText Name;  // blank = slot not in use
+    Integer Sprite = 0;
+    Byte Access = 0;
+    Byte PK = 0;
+    Long HP = 0;
+    Long MP = 0;
+    Long SP = 0;
+    Byte STR = 0;
+    Byte DEF = 0;
+    Byte SPEED = 0;
+    Byte MAGI = 0;
+    Byte ArmorSlot = 0;
+    Byte WeaponSlot = 0;
+    Byte HelmetSlot = 0;
+    Byte ShieldSlot = 0;
+    BoundedTable<InventorySlot, 1, InventorySize> Inv;
+    BoundedTable<Byte, 1, SpellSlotCount> Spell;
+    Integer Map = 0;  // 0 = not on a map this client knows
+    Byte X = 0;
+    Byte Y = 0;
+    Byte Dir = DirUp;
+    Long MaxHP = 0;
+    Long MaxMP = 0;
+    Long MaxSP = 0;
+    Integer OffsetX = 0;  // pixels from the cell while sliding, +-32 down to 0
+    Integer OffsetY = 0;
+    Byte Movement = MovementStanding;
+    Byte Striking = 0;
+    Long LastStrikeAt = 0;  // 0 = long ago
+    Long LastPickUpAt = 0;
+    Byte JustCast = 0;
+    friend bool operator==(const KnownPlayer&, const KnownPlayer&) = default;
+};
+
+struct ItemEntry {
+    NameText Name;
+    Integer Pic = 0;
+    Byte Type = ItemTypeNone;
+    Integer Data1 = 0;
+    Integer Data2 = 0;
+    Integer Data3 = 0;
+    friend bool operator==(const ItemEntry&, const ItemEntry&) = default;
+};
+
+struct NpcEntry {
+    NameText Name;
+    ClientSayText AttackSay;
+    Integer Sprite = 0;
+    Long SpawnSecs = 0;
+    Byte Behavior = NpcBehaviorAttackOnSight;
+    Byte Range = 0;
+    Integer DropChance = 0;
+    Byte DropItem = 0;
+    Integer DropItemValue = 0;
+    Byte STR = 0;
+    Byte DEF = 0;
+    Byte SPEED = 0;
+    Byte MAGI = 0;
+    friend bool operator==(const NpcEntry&, const NpcEntry&) = default;
+};
+
+struct ShopTrade {
+    Long GiveItem = 0;
+    Long GiveValue = 0;
+    Long GetItem = 0;
+    Long GetValue = 0;
+    friend bool operator==(const ShopTrade&, const ShopTrade&) = default;
+};
+
+struct ShopEntry {
+    NameText Name;
+    ClientSayText JoinSay;
+    ClientSayText LeaveSay;
+    Byte FixesItems = 0;
+    BoundedTable<ShopTrade, 1, TradeLineCount> TradeItem;
+    friend bool operator==(const ShopEntry&, const ShopEntry&) = default;
+};
+
+struct SpellEntry {
+    NameText Name;
+    Byte ClassReq = 0;
+    Byte LevelReq = 0;
+    Byte Type = SpellTypeAddHP;
+    Integer Data1 = 0;
+    Integer Data2 = 0;
+    Integer Data3 = 0;
+    friend bool operator==(const SpellEntry&, const SpellEntry&) = default;
+};
+
+// A class as the server's class list sends it, with its starting vitals.
+struct ClassEntry {
+    NameText Name;
+    Byte STR = 0;
+    Byte DEF = 0;
+    Byte SPEED = 0;
+    Byte MAGI = 0;
+    Long HP = 0;
+    Long MP = 0;
+    Long SP = 0;
+    friend bool operator==(const ClassEntry&, const ClassEntry&) = default;
+};
+
+struct MapTile {
+    Integer Ground = 0;
+    Integer Mask = 0;
+    Integer Anim = 0;
+    Integer Fringe = 0;
+    Byte Type = TileWalkable;
+    Integer Arg1 = 0;
+    Integer Arg2 = 0;
+    Integer Arg3 = 0;
+    friend bool operator==(const MapTile&, const MapTile&) = default;
+};
+
+template <typename T>
+using CellGrid = BoundedTable<BoundedTable<T, 0, MapHeight - 1>, 0, MapWidth - 1>;  // [x][y]
+
+// The client's form of a map: the server's fields without its spare byte.
+struct MapRecord {
+    NameText Name;
+    Long MapVersion = 0;
+    Byte Moral = MapMoralNone;
+    Integer Up = 0;  // neighbour map numbers, 0 none
+    Integer Down = 0;
+    Integer Left = 0;
+    Integer Right = 0;
+    Byte Music = 0;
+    Integer BootMap = 0;
+    Byte BootX = 0;
+    Byte BootY = 0;
+    Byte Shop = 0;
+    CellGrid<MapTile> Tile;
+    BoundedTable<Byte, 1, MapNpcSlotCount> Npc;
+    friend bool operator==(const MapRecord&, const MapRecord&) = default;
+};
+
+struct MapItem {
+    Byte Num = 0;  // 0 = ground slot empty
+    Long Value = 0;
+    Integer Dur = 0;
+    Byte X = 0;
+    Byte Y = 0;
+    friend bool operator==(const MapItem&, const MapItem&) = default;
+};
+
+// A live NPC as the client draws it; the server keeps its vitals and target.
+struct MapNpc {
+    Byte Num = 0;  // 0 = slot empty
+    Byte X = 0;
+    Byte Y = 0;
+    Byte Dir = DirUp;
+    Integer OffsetX = 0;
+    Integer OffsetY = 0;
+    Byte Movement = MovementStanding;
+    Byte Striking = 0;
+    Long LastStrikeAt = 0;
+    friend bool operator==(const MapNpc&, const MapNpc&) = default;
+};
+
+// Entries 0..MaxClasses, made afresh by every class list; empty until the first one arrives. An
+// index outside the entries throws std::out_of_range, as the fixed tables do.
+class ClassTable {
+  public:
+    ClassEntry& operator[](int index);
+    const ClassEntry& operator[](int index) const;
+    bool Contains(int index) const { return index >= 0 && index < Size(); }
+    // Makes the table hold entries 0..maxClasses, all blank; earlier entries are dropped.
+    void Resize(int maxClasses);
+    int Size() const { return static_cast<int>(entries_.size()); }
+
+  private:
+    std::vector<ClassEntry> entries_;
+};
+
+extern BoundedTable<KnownPlayer, 1, SlotCount> KnownPlayers;  // index = the server's player slot
+extern ClassTable Classes;
+extern BoundedTable<ItemEntry, 1, ItemCount> Items;
+extern BoundedTable<NpcEntry, 1, NpcCount> Npcs;
+extern BoundedTable<ShopEntry, 1, ShopCount> Shops;
+extern BoundedTable<SpellEntry, 1, SpellCount> Spells;
+extern MapRecord CurrentMap;  // the map shown
+extern MapRecord StagingMap;  // receives a transfer; becomes CurrentMap on "mapdone"
+extern BoundedTable<MapItem, 1, MapItemSlotCount> MapItems;
+extern BoundedTable<MapItem, 1, MapItemSlotCount> StagingMapItems;
+extern BoundedTable<MapNpc, 1, MapNpcSlotCount> MapNpcs;
+extern BoundedTable<MapNpc, 1, MapNpcSlotCount> StagingMapNpcs;
+extern CellGrid<Byte> DoorOpened;  // 1 while the key door of that cell of the current map is open
+
+extern Long LocalPlayerIndex;
+extern bool GameRunning;
+extern bool AwaitingMap;  // a map transfer is pending: no steps are taken
+extern bool HeldUp;
+extern bool HeldDown;
+extern bool HeldLeft;
+extern bool HeldRight;
+extern bool HeldShift;
+extern bool HeldCtrl;
+extern std::string ChatInput;
+extern Byte AnimPhase;  // 0 or 1; while 1 a cell's Anim tile replaces its Mask tile
+extern Long AnimToggledAt;
+extern Long FramesPerSecond;
+extern bool MapEditorActive;
+extern Long PaletteTileX;
+extern Long PaletteTileY;
+extern Long EditorWarpMap;
+extern Long EditorWarpX;
+extern Long EditorWarpY;
+extern Long EditorItemNum;
+extern Long EditorItemValue;
+extern Long EditorKeyItem;
+extern Long EditorKeyTake;
+extern Long EditorKeyOpenX;
+extern Long EditorKeyOpenY;
+extern bool ItemEditorOpen;
+extern bool NpcEditorOpen;
+extern bool ShopEditorOpen;
+extern bool SpellEditorOpen;
+extern Long EditedRecordIndex;  // record (1..255) open in a catalogue editor
+extern Long WeatherState;
+extern Long DayPhase;
+extern Byte MaxClasses;
+
+// Blanks the name and zeroes every other field of the entry except its spell slots, which keep
+// their numbers.
+void ResetKnownPlayer(int index);
+void ResetDoorOpened();
+// True when the entry's name holds more than blanks.
+bool PlayerInUse(int index);
