@@ -27,9 +27,12 @@ constexpr char ConnectingText[] = "Connecting to server...";
 constexpr char ServerDownText[] =
     "Sorry, the server seems to be down.  Please try to reconnect in a few minutes or visit ";
 
-// The character slot of the chosen line of the character list; 0 when none is chosen.
+// The character slot of the chosen line of the character list; 0 when none is chosen. The list's
+// current row is not used: taking the focus makes the first row current without choosing it.
 Long ChosenCharSlot() {
-    return frmChars().lstChars->currentRow() + 1;
+    const QListWidget& list = *frmChars().lstChars;
+    const QList<QListWidgetItem*> chosen = list.selectedItems();
+    return chosen.isEmpty() ? 0 : list.row(chosen.front()) + 1;
 }
 
 bool KnownKind(int kind) {
