@@ -1,48 +1,98 @@
-// The command line of holdmar and the headless run: reset the slots, listen on the game port,
-// serve until SIGINT or SIGTERM.
+// The command line of holdmar, the headless shell, and the program start: the status window (or
+// nothing), start-up, the loop, and shut-down on the Exit item, the console's close, the end of
+// the countdown, SIGINT or SIGTERM.
 #include "server/connections/headless_server.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 
-#include "common/game_constants.h"
 #include "common/program_folder.h"
-#include "server/connections/qt_slot_transport.h"
+#include "server/connections/console_log.h"
 #include "server/connections/shutdown_signals.h"
-#include "server/world/table_resets.h"
+#include "server/connections/windowed_server.h"
 
 namespace {
 
-int RunHeadless(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    SetProgramFolder(ExecutableFolder());
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        ResetSlot(slot);
-    }
-    // Watched before the port opens, so that a signal sent once connections are taken always ends
-    // the server cleanly.
+// Signals are watched before the port opens, so that one sent once connections are taken always
+// ends the server through its shut-down.
+int Serve(QCoreApplication& app, QtServerShell& shell, bool windowed) {
     ShutdownSignals shutdownSignals;
-    QObject::connect(&shutdownSignals, &ShutdownSignals::Received, &app,
-                     [] { QCoreApplication::quit(); });
-    QtSlotTransport transport;
-    QString error;
-    if (!transport.Listen(GamePort, error)) {
-        std::fprintf(stderr, "holdmar: cannot listen on port %d: %s\n", GamePort,
-                     error.toLocal8Bit().constData());
+    QObject::connect(&shutdownSignals, &ShutdownSignals::Received, &app, [] { RunShutdown(); });
+
+    shell.ShowLoadWindow();
+    shell.Yield();
+    std::string error;
+    if (!RunStartup(shell, error)) {
+        std::fprintf(stderr, "holdmar: %s\n", error.c_str());
+        if (windowed) {
+            QMessageBox::critical(nullptr, "Velmar Engine Server",
+                                  QString::fromLocal8Bit(error.c_str()));
+        }
         return 1;
     }
-    app.exec();
-    return 0;
+    return app.exec();
+}
+
+// Without a display QApplication cannot start; say so instead of aborting.
+bool DisplayReachable() {
+    return std::getenv("QT_QPA_PLATFORM") != nullptr || std::getenv("DISPLAY") != nullptr ||
+           std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
 }  // namespace
 
+HeadlessShell::HeadlessShell(int port) : QtServerShell(port) {}
+
+HeadlessShell::~HeadlessShell() = default;
+
+void HeadlessShell::ShowLoadStatus(std::string_view text) {
+    // The 70 slot resets share one text; it is written once.
+    if (text != lastStatus_) {
+        lastStatus_ = text;
+        std::printf("%s\n", lastStatus_.c_str());
+        std::fflush(stdout);
+    }
+}
+
+void HeadlessShell::LoadConsole() {
+    if (!timers_) {
+        timers_ = std::make_unique<ServerTimers>();
+        input_ = std::make_unique<ConsoleInput>(0);
+    }
+}
+
+void HeadlessShell::StartGameTick() {
+    LoadConsole();
+    timers_->StartGameTick();
+}
+
+void HeadlessShell::StopTimers() {
+    if (timers_) {
+        timers_->StopAll();
+    }
+}
+
 std::string UsageText() {
     return "Usage: holdmar [--headless | --help]\n"
-           "  holdmar             runs the server (without windows until the console exists)\n"
-           "  holdmar --headless  runs the server without windows: log lines go to standard\n"
-           "                      output, SIGINT or SIGTERM ends it\n"
-           "  holdmar --help      shows this text\n";
+           "  holdmar             runs the server with its windows: a status window while it\n"
+           "                      starts, then the console (log, chat line, player list) and a\n"
+           "                      tray icon; File > Exit or closing the console shuts it down\n"
+           "  holdmar --headless  runs the same server without any window: log lines go to\n"
+           "                      standard output, a line typed on the terminal goes to every\n"
+           "                      player in the world as the console's chat line, and SIGINT\n"
+           "                      (Ctrl+C) or SIGTERM saves every player in the world and ends it\n"
+           "  holdmar --help      shows this text\n"
+           "\n"
+           "The server listens on TCP port 7000. Its files lie in the folder that holds the\n"
+           "program:\n"
+           "  data/      classes.ini, items.ini, npcs.ini, shops.ini, spells.ini, motd.ini and\n"
+           "             banlist.txt (missing catalogues are written empty)\n"
+           "  maps/      map1.dat to map1000.dat, made on the first start\n"
+           "  accounts/  one <login>.ini per account and charlist.txt, made on the first start\n"
+           "  logs/      admin.log and player.log while the console's Server Log item is checked\n";
 }
 
 RunMode ParseRunMode(const std::vector<std::string>& arguments, std::string& error) {
@@ -76,9 +126,19 @@ int RunHoldmar(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    if (mode == RunMode::Windowed) {
-        std::fputs("holdmar: the console window is not built yet; running without windows\n",
-                   stderr);
+    SetProgramFolder(ExecutableFolder());
+    if (mode == RunMode::Headless) {
+        QCoreApplication app(argc, argv);
+        HeadlessShell shell;
+        return Serve(app, shell, false);
     }
-    return RunHeadless(argc, argv);
+    if (!DisplayReachable()) {
+        std::fputs("holdmar: no display to show the windows on; run holdmar --headless\n", stderr);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    // The console hides into the tray; only shut-down ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowedShell shell;
+    return Serve(app, shell, true);
 }
