@@ -69,8 +69,9 @@ class WorldEntry : public StorageTest {
         DispatchRequest(slot, Request("usechar", {"1"}));
     }
     std::vector<std::string> CharList() {
+        const std::string text = Slurp("accounts/charlist.txt");
         std::vector<std::string> names;
-        for (std::string_view line : TextLines(Slurp("accounts/charlist.txt"))) {
+        for (std::string_view line : TextLines(text)) {
             names.emplace_back(line);
         }
         return names;
