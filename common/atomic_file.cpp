@@ -94,6 +94,15 @@ bool Run(std::vector<Job>& jobs, FileSync sync) {
     for (Job& job : jobs) {
         WriteTemporary(job);
     }
+    if (sync == FileSync::Durable && jobs.size() > 1) {
+        // Start every file's writeback first, so the disk takes them together rather than one
+        // fsync at a time.
+        for (Job& job : jobs) {
+            if (job.ok) {
+                ::sync_file_range(job.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            }
+        }
+    }
     for (Job& job : jobs) {
         FlushTemporary(job, sync);
     }

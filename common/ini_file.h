@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,26 +42,66 @@ class IniDocument {
     bool Save(const std::filesystem::path& file, FileSync sync = FileSync::Durable) const;
 
   private:
+    // Names of sections and keys are found without regard to case and without copies.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
+
     struct Line {
-        std::string raw;    // the line as it is written
-        std::string key;    // empty for a line that holds no key
-        std::string value;  // without the blanks around it
+        std::string raw;  // the line as it is written
+        // Where the key and its value (without the blanks around it) lie in raw; a line without
+        // a key has keyLength 0.
+        std::uint32_t keyStart = 0;
+        std::uint32_t keyLength = 0;
+        std::uint32_t valueStart = 0;
+        std::uint32_t valueLength = 0;
+        std::string_view Key() const { return std::string_view(raw).substr(keyStart, keyLength); }
+        std::string_view Value() const {
+            return std::string_view(raw).substr(valueStart, valueLength);
+        }
     };
     struct Section {
         std::string header;
         std::vector<Line> lines;
-        std::unordered_map<std::string, std::size_t> firstKey;  // lower-cased key -> line
-        std::size_t lastKeyLine = 0;                            // lines before a new key's place
+        NameIndex firstKey;           // key -> line
+        std::size_t lastKeyLine = 0;  // lines before a new key's place
     };
 
+    static Line KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
+                        std::size_t valueFrom);
     Section& SectionFor(std::string_view section);
     const Section* FindSection(std::string_view section) const;
     void AddLine(std::string_view line);
 
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> firstSection_;  // lower-cased name -> section
+    NameIndex firstSection_;  // section name -> section
 };
+
+// Builds the text of a new file key by key: the text that an empty document would give after the
+// same Set calls. The keys of a section follow one another, and no key comes twice.
+class IniTextBuilder {
+  public:
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    const std::string& Text() const { return text_; }
+
+  private:
+    std::string text_;
+    std::string section_;
+    bool started_ = false;
+};
+
+// True when the second text holds the first one's lines with at most their values changed: line
+// for line the same section lines and the same text up to the first "=", and no other lines.
+// Setting every key of the second into a document of the first then gives the second, so a file
+// of the expected layout can be rewritten without building a document.
+bool SameKeyLayout(std::string_view first, std::string_view second);
 
 // One-value stand-ins for the Windows INI reader and writer; each reads the file once, and the
 // writer stores it once.

@@ -22,8 +22,9 @@ std::string_view PieceOr(const std::vector<std::string>& pieces, std::size_t ind
 void ReceiveBuffer::Receive(std::string_view arrived, const MessageHandler& onMessage) {
     pending_.append(arrived);
     while (true) {
-        const std::size_t end = pending_.find(PacketTerminator);
+        const std::size_t end = pending_.find(PacketTerminator, start_);
         if (end == std::string::npos) {
+            Compact();
             if (pending_.size() > MaxMessageLength) {
                 // No end character within the limit: what has come is dropped, and so is the rest
                 // of this message up to its end character.
@@ -32,19 +33,28 @@ void ReceiveBuffer::Receive(std::string_view arrived, const MessageHandler& onMe
             }
             return;
         }
-        std::string message = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
+        std::string message = pending_.substr(start_, end - start_);
+        // Taken out by moving the start, not by erasing the front: an arrival of many short
+        // messages is cut in one pass over it.
+        start_ = end + 1;
         if (discarding_ || message.size() > MaxMessageLength) {
             discarding_ = false;
             message.clear();
         }
         if (!onMessage(std::move(message))) {
+            Compact();
             return;
         }
     }
 }
 
+void ReceiveBuffer::Compact() {
+    pending_.erase(0, start_);
+    start_ = 0;
+}
+
 void ReceiveBuffer::Clear() {
     pending_.clear();
+    start_ = 0;
     discarding_ = false;
 }

@@ -84,10 +84,13 @@ class ReceiveBuffer {
     void Receive(std::string_view arrived, const MessageHandler& onMessage);
 
     void Clear();
-    const std::string& Pending() const { return pending_; }
-    bool Empty() const { return pending_.empty() && !discarding_; }
+    std::string_view Pending() const { return std::string_view(pending_).substr(start_); }
+    bool Empty() const { return Pending().empty() && !discarding_; }
 
   private:
+    void Compact();
+
     std::string pending_;
+    std::size_t start_ = 0;    // where the text not yet taken out begins
     bool discarding_ = false;  // inside an over-long message, skipping to its end character
 };

@@ -43,6 +43,12 @@ void ClearUnderStatus(ServerShell& shell, const char* status, Reset reset) {
 }
 }  // namespace
 
+ServerShell::~ServerShell() {
+    if (runningShell == this) {
+        runningShell = nullptr;
+    }
+}
+
 ServerShell* RunningServerShell() {
     return runningShell;
 }

@@ -8,7 +8,8 @@
 // icon, the sockets and the timers. Windowed they are real windows; headless they show nothing.
 class ServerShell {
   public:
-    virtual ~ServerShell() = default;
+    // A shell that goes stops being the running server's.
+    virtual ~ServerShell();
 
     // Sets the status window's text; it shows when the loop next runs.
     virtual void ShowLoadStatus(std::string_view text) = 0;

@@ -3,9 +3,9 @@
 #include "server/logic/account_requests.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "common/fixed_text.h"
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
@@ -47,13 +47,6 @@ bool LongEnough(std::string_view text) {
 
 bool IsCharNum(Long charNum) {
     return charNum >= 1 && charNum <= CharsPerAccount;
-}
-
-std::string LowerCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
 }
 
 // Each number on its own: the major and minor at least 0, the revision at least 1.
@@ -177,7 +170,7 @@ void HandleAddChar(int slot, std::string_view receivedName, Long sex, Long class
         SendAlertAndDrop(slot, "Character name must be at least three characters in length.");
         return;
     }
-    if (LowerCase(TrimBlanks(name)) == ReservedCharacterName) {
+    if (EqualIgnoringCase(TrimBlanks(name), ReservedCharacterName)) {
         SendAlertAndDrop(slot, "Lets get one thing straight, you are not me, ok? :)");
         return;
     }

@@ -2,9 +2,9 @@
 // ends a map transfer.
 #include "server/logic/movement.h"
 
-#include <algorithm>
-#include <cctype>
+#include <cstdint>
 
+#include "common/ascii_case.h"
 #include "common/ticks.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/send_primitives.h"
@@ -22,6 +22,13 @@ bool IsDirection(Long dir) {
 
 bool IsMovement(Long movement) {
     return movement == MovementWalking || movement == MovementRunning;
+}
+
+// Measured on the wrapping tick, so that a cast just before the tick turns negative does not hold
+// the player for weeks.
+bool WithinCastLock(std::int32_t now, std::int32_t stamp) {
+    return static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(stamp) <=
+           static_cast<std::uint32_t>(CastLockMs);
 }
 
 // The cell at (x, y) of map, or none off the grid.
@@ -167,7 +174,7 @@ void HandlePlayerMove(int slot, Long dir, Long movement) {
         return;
     }
     if (account.JustCast == 1) {
-        if (!PeriodPassed(TickCount(), account.LastStrikeAt, CastLockMs)) {
+        if (WithinCastLock(TickCount(), account.LastStrikeAt)) {
             SendCharPosition(slot);
             return;
         }
@@ -197,8 +204,5 @@ void HandleRequestNewMap(int slot, Long dir) {
 }
 
 void HandleNeedMap(int slot, std::string_view answer) {
-    const bool yes =
-        std::ranges::equal(answer, std::string_view("yes"),
-                           [](unsigned char a, unsigned char b) { return std::tolower(a) == b; });
-    SendMapTransfer(slot, yes);
+    SendMapTransfer(slot, EqualIgnoringCase(answer, "yes"));
 }

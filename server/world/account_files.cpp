@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "common/ascii_case.h"
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
@@ -23,22 +24,8 @@ bool IsLoginCharacter(char c) {
            c == ' ';
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
-    const std::string x = TrimBlanks(a);
-    const std::string y = TrimBlanks(b);
-    if (x.size() != y.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (LowerAscii(x[i]) != LowerAscii(y[i])) {
-            return false;
-        }
-    }
-    return true;
+    return EqualIgnoringCase(TrimBlanks(a), TrimBlanks(b));
 }
 
 std::string CharSection(int charNum) {
@@ -81,6 +68,16 @@ void CharacterFields(Record& c, Fields& f) {
     }
     for (int n = 1; n <= SpellSlotCount; ++n) {
         f.Number("Spell" + NumberText(n), c.Spell[n]);
+    }
+}
+
+template <typename Target>
+void PutAccount(const AccountRecord& account, Target& target) {
+    target.Set(GeneralSection, "Login", account.Login.Trimmed());
+    target.Set(GeneralSection, "Password", account.Password);
+    for (int c = 1; c <= CharsPerAccount; ++c) {
+        IniFieldWriter writer(target, CharSection(c), NumberForm::Blanked);
+        CharacterFields(account.Chars[c], writer);
     }
 }
 
@@ -298,13 +295,14 @@ bool PrepareAccountForSave(AccountRecord& account) {
 }
 
 std::string AccountFileText(const AccountRecord& account, std::string_view oldText) {
-    IniDocument document = IniDocument::Parse(oldText);
-    document.Set(GeneralSection, "Login", account.Login.Trimmed());
-    document.Set(GeneralSection, "Password", account.Password);
-    for (int c = 1; c <= CharsPerAccount; ++c) {
-        IniFieldWriter writer(document, CharSection(c), NumberForm::Blanked);
-        CharacterFields(account.Chars[c], writer);
+    IniTextBuilder fresh;
+    PutAccount(account, fresh);
+    // Most saves rewrite a file of exactly this layout: its text is then the fresh one.
+    if (oldText.empty() || SameKeyLayout(oldText, fresh.Text())) {
+        return fresh.Text();
     }
+    IniDocument document = IniDocument::Parse(oldText);
+    PutAccount(account, document);
     return document.Text();
 }
 

@@ -76,8 +76,8 @@ bool AddBan(std::string_view address, std::string_view bannedBy) {
 
 std::vector<BanEntry> ReadBanList() {
     std::vector<BanEntry> bans;
-    const auto list = ReadWholeFile(PathInProgramFolder(BanListFile));
-    for (std::string_view line : TextLines(list.value_or(std::string()))) {
+    const std::string list = ReadWholeFile(PathInProgramFolder(BanListFile)).value_or("");
+    for (std::string_view line : TextLines(list)) {
         if (TrimBlanks(line).empty()) {
             continue;
         }

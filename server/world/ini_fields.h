@@ -55,10 +55,11 @@ class IniFieldReader {
     NumberReading reading_;
 };
 
-// Writes fields into keys of one section.
+// Writes fields into keys of one section of a document or of a text being built.
+template <typename Target>
 class IniFieldWriter {
   public:
-    IniFieldWriter(IniDocument& document, std::string section, NumberForm form)
+    IniFieldWriter(Target& document, std::string section, NumberForm form)
         : document_(document), section_(std::move(section)), form_(form) {}
 
     template <std::size_t N>
@@ -73,7 +74,7 @@ class IniFieldWriter {
     }
 
   private:
-    IniDocument& document_;
+    Target& document_;
     std::string section_;
     NumberForm form_;
 };

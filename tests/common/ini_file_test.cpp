@@ -120,6 +120,48 @@ TEST(IniDocument, ReadsBackEveryValueItWasGiven) {
     }
 }
 
+TEST(IniTextBuilder, GivesTheTextAnEmptyDocumentGivesAfterTheSameChanges) {
+    const std::pair<const char*, const char*> keys[] = {
+        {" Level ", " 1"}, {"Msg", "a\r\nb"}, {"Name", ""}, {"Eq", "x=y"}};
+    IniTextBuilder builder;
+    IniDocument document;
+    for (const char* section : {"GENERAL", " CHAR1 "}) {
+        for (const auto& [key, value] : keys) {
+            builder.Set(section, key, value);
+            document.Set(section, key, value);
+        }
+    }
+    EXPECT_EQ(builder.Text(), document.Text());
+}
+
+TEST(SameKeyLayout, HoldsOnlyWhenNothingButValuesDiffer) {
+    const std::string layout = "[A]\r\nx=1\r\ny= 2\r\n[B]\r\nz=$a=b$\r\n";
+    struct Case {
+        const char* other;
+        bool same;
+    };
+    const Case cases[] = {
+        {"[A]\r\nx=7\r\ny=-3\r\n[B]\r\nz=\r\n", true},
+        {"[A]\nx=1\ny= 2\n[B]\nz=$a=b$", true},
+        {"[a]\r\nx=1\r\ny= 2\r\n[B]\r\nz=$a=b$\r\n", false},
+        {"[A]\r\nX=1\r\ny= 2\r\n[B]\r\nz=$a=b$\r\n", false},
+        {"[A]\r\n x=1\r\ny= 2\r\n[B]\r\nz=$a=b$\r\n", false},
+        {"[A]\r\nx=1\r\ny= 2\r\n[B]\r\nz=$a=b$\r\n\r\n", false},
+        {"[A]\r\nx=1\r\n[B]\r\nz=$a=b$\r\n", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameKeyLayout(c.other, layout), c.same) << c.other;
+        if (c.same) {
+            // Setting every key of the layout into the other file gives the layout's text.
+            IniDocument document = IniDocument::Parse(c.other);
+            document.Set("A", "x", "1");
+            document.Set("A", "y", " 2");
+            document.Set("B", "z", "$a=b$");
+            EXPECT_EQ(document.Text(), layout) << c.other;
+        }
+    }
+}
+
 class IniFiles : public ::testing::Test {
   protected:
     void SetUp() override { SetProgramFolder(folder.Path()); }

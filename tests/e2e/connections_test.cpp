@@ -70,6 +70,12 @@ TEST_F(ServerTest, ProbeIsAnsweredWithThePlayerCountAndClosed) {
     EXPECT_EQ(client.Received(), " 0 ");
 }
 
+TEST(ServerStop, InterruptEndsTheServerCleanly) {
+    HoldmarProcess server;
+    ASSERT_TRUE(server.Start()) << server.Errors();
+    EXPECT_EQ(server.Stop(SIGINT), 0) << server.Errors();
+}
+
 TEST_F(ServerTest, SeventyFirstConnectionWaitsUntilASlotFreesWhileTheSeventyStayServed) {
     Start();
     std::vector<WireClient> clients;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,9 +100,9 @@ class HoldmarProcess {
         return process_.exitCode();
     }
 
-    // Sends SIGTERM and returns the exit code (-1 as above).
-    int Stop() {
-        process_.terminate();
+    // Sends the signal (SIGTERM by default) and returns the exit code (-1 as above).
+    int Stop(int signalNumber = SIGTERM) {
+        ::kill(static_cast<pid_t>(process_.processId()), signalNumber);
         return WaitForExit(5000);
     }
 

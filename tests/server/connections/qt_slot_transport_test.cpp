@@ -13,19 +13,11 @@
 #include "server/connections/player_connections.h"
 #include "server/connections/send_primitives.h"
 #include "server/connections/slot_tests.h"
+#include "server/support/qt_application.h"
 #include "server/support/slot_world.h"
 #include "server/world/slot_accessors.h"
 
 namespace {
-
-void EnsureApplication() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "server_connections_tests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-    }
-}
 
 class QtSlotTransportTest : public SlotWorldBase {
   protected:

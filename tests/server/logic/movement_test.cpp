@@ -447,6 +447,19 @@ TEST_F(Movement, CastLockAnswersWithTheUnchangedPositionForASecond) {
     EXPECT_THAT(NamesOf(net.Take(2)), ElementsAre("PLAYERMOVE"));
 }
 
+TEST_F(Movement, CastLockEndsOnTimeAcrossTheTicksWrap) {
+    Place(1, 5, 4, 4, "Ann");
+    Accounts[1].JustCast = 1;
+    Accounts[1].LastStrikeAt = INT32_MAX - 200;
+    now = INT32_MIN + 300;
+    Send(1, "playermove", {"3", "1"});
+    EXPECT_THAT(net.Take(1), ElementsAre(Msg("PLAYERXY", {"4", "4"})));
+    now = INT32_MIN + 900;
+    Send(1, "playermove", {"3", "1"});
+    EXPECT_EQ(GetCharX(1), 5);
+    EXPECT_EQ(Accounts[1].JustCast, 0);
+}
+
 TEST_F(Movement, CastLockHoldsNeitherTurnsNorMapRequests) {
     Place(1, 5, 4, 4, "Ann");
     Accounts[1].JustCast = 1;
