@@ -102,9 +102,7 @@ void ExitWorld(int slot) {
             MoveToBootPlace(slot);
         }
         EndParty(slot);
-        if (!WriteAccountFile(slot)) {
-            AppendConsoleLine("The account " + GetAccountLogin(slot) + " could not be saved.");
-        }
+        WriteAccountFile(slot);
         BroadcastText(GetCharName(slot) + " has left " + ProductName + "!", ArrivalColor(slot));
         AppendConsoleLine(GetCharName(slot) + " has disconnected from " + ProductName + ".");
         BroadcastGameExit(slot);

@@ -24,7 +24,6 @@ class SlotWorldBase : public ::testing::Test {
     SlotWorldBase() {
         SetProgramFolder(folder_.path().toStdString());
         std::filesystem::create_directories(PathInProgramFolder("data"));
-        std::filesystem::create_directories(PathInProgramFolder("accounts"));
         for (int slot = 1; slot <= SlotCount; ++slot) {
             ResetSlot(slot);
         }
