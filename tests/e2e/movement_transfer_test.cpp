@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/account_world.h"
+#include "e2e/world_player.h"
 
 namespace {
-
-// A player in the world, its map transfer done.
-struct Player {
-    GameClient client;
-    std::string slot;
-};
 
 class MovementOverTheWire : public ::testing::Test {
   protected:
@@ -33,19 +27,7 @@ class MovementOverTheWire : public ::testing::Test {
     }
     void TearDown() override { world_.Stop(); }
 
-    // Logs in, chooses the first character and answers the map check.
-    Player Enter(const std::string& login) {
-        Player player{LoggedIn(login, "pw1"), ""};
-        player.client.Send("usechar", {"1"});
-        for (const Pieces& message : player.client.Until("INGAME")) {
-            if (message.front() == "LOGINOK" && message.size() > 1) {
-                player.slot = message[1];
-            }
-        }
-        player.client.Send("needmap", {"no"});
-        player.client.Until("MAPDONE");
-        return player;
-    }
+    Player Enter(const std::string& login) { return EnterWithFirstCharacter(login, "pw1"); }
 
     static constexpr int TileBlockedType = 1;
     static constexpr int TileWarpType = 2;
