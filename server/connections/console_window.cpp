@@ -207,7 +207,7 @@ void ConsoleWindow::SendChatLine() {
 
 void ConsoleWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && hidesWhenMinimised_) {
         // Hidden from the loop, not inside the state change itself.
         QTimer::singleShot(0, this, [this] {
             if (isMinimized()) {

@@ -44,6 +44,8 @@ class ConsoleWindow final : public QMainWindow {
     int SelectedPlayerSlot() const;
     // Back from the tray: normal size, shown, in front.
     void ShowFromTray();
+    // Whether minimising hides the window; only where a tray icon can bring it back.
+    void SetHidesWhenMinimised(bool hides) { hidesWhenMinimised_ = hides; }
     ServerTimers* Timers() const { return timers_; }
 
     QTabWidget* const SSTab1;
@@ -75,5 +77,6 @@ class ConsoleWindow final : public QMainWindow {
     const int port_;
     std::vector<QTreeWidgetItem*> rows_;  // by slot; 0 unused
     int consoleAppendCount_ = 0;
+    bool hidesWhenMinimised_ = true;
     Qt::SortOrder lastSortOrder_ = Qt::DescendingOrder;
 };

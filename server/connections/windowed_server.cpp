@@ -49,6 +49,9 @@ void WindowedShell::HideConsole() {
 
 void WindowedShell::AddTrayIcon() {
     tray_.Add(ServerIcon());
+    // Without a tray a hidden console could not be brought back.
+    LoadConsole();
+    console_->SetHidesWhenMinimised(tray_.Shown());
 }
 
 void WindowedShell::RemoveTrayIcon() {

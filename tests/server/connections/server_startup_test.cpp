@@ -261,8 +261,13 @@ TEST_F(WindowedStartupTest, FirstStartInTheShippedWorldShowsTheConsoleCountingNo
         << console.windowTitle().toStdString();
     EXPECT_TRUE(console.Timers()->tmrGameAI->isActive());
     EXPECT_FALSE(console.Timers()->tmrShutdown->isActive());
-    // The offscreen desktop has no tray: the icon is skipped without a word.
-    EXPECT_EQ(shell.Tray().Shown(), QSystemTrayIcon::isSystemTrayAvailable());
+    // The offscreen desktop has no tray: the icon is skipped without a word, and minimising
+    // leaves the console where it can be found again.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_FALSE(shell.Tray().Shown());
+    console.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(console.isVisible());
 
     EXPECT_EQ(FilesIn(PathInProgramFolder("maps")), 1000);
     EXPECT_EQ(ReadWholeFile(PathInProgramFolder("accounts/charlist.txt")), std::string());
