@@ -1,0 +1,76 @@
+// Start and end of the client.
+#include "client/game/client_startup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+
+#include "client/game/client_tables.h"
+#include "client/game/client_windows.h"
+#include "client/game/game_window.h"
+#include "client/game/main_menu_window.h"
+#include "client/game/message_dispatch.h"
+#include "client/game/server_link.h"
+#include "client/game/status_window.h"
+#include "client/game/widget_text.h"
+#include "common/game_constants.h"
+
+namespace {
+
+void EndProcess() {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+std::function<void()>& ProgramEnd() {
+    static std::function<void()> end = EndProcess;
+    return end;
+}
+
+}  // namespace
+
+void SetProgramEnd(std::function<void()> end) {
+    ProgramEnd() = end ? std::move(end) : EndProcess;
+}
+
+void StartClient() {
+    // Only ShutdownClient ends the program; hiding or closing a window never does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) {
+        arguments.removeFirst();
+    }
+    CommandLineText = BoxText(arguments.join(QLatin1Char(' ')));
+
+    GameRunning = false;
+    AwaitingMap = true;
+    MapEditorActive = false;
+    ItemEditorOpen = false;
+    NpcEditorOpen = false;
+    ShopEditorOpen = false;
+    for (int index = 1; index <= SlotCount; ++index) {
+        ResetKnownPlayer(index);
+    }
+    ResetDoorOpened();
+
+    frmSendGetData().ShowWindow();
+    ShowStatusText("Initializing TCP settings...");
+    PrepareServerLink();
+    frmMainMenu().ShowWindow();
+    frmSendGetData().hide();
+}
+
+void ShowStatusText(std::string_view text) {
+    frmSendGetData().lblStatus->setText(WidgetText(text));
+}
+
+void EnterGameScreen() {
+    frmVelmar().show();
+    frmSendGetData().hide();
+}
+
+void ShutdownClient() {
+    ProgramEnd()();
+}

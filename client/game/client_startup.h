@@ -1,0 +1,19 @@
+// The client's life outside the game world: start, the status text, entering the game window and
+// the end of the program.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+// The program's entry: clears the tables, prepares the link and shows the main menu. Needs the
+// application object and the settings read.
+void StartClient();
+// The line of the status window.
+void ShowStatusText(std::string_view text);
+// Shows the game window in place of the status window.
+void EnterGameScreen();
+// Ends the program at once: no further handler runs and every window goes with the process.
+void ShutdownClient();
+
+// What ShutdownClient does last; by default it ends the process. Tests record the call instead.
+void SetProgramEnd(std::function<void()> end);

@@ -1,0 +1,15 @@
+// frmDebug: lists every server message the client handles, when it runs with -debug.
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+
+class DebugWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    DebugWindow();
+
+    QPlainTextEdit* txtDebug;
+};

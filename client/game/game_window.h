@@ -1,0 +1,33 @@
+// frmVelmar: the game window with the view, the chat log and chat line, the side bar with the
+// vitals, and the inventory and spell panels that float over the view.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTextEdit;
+
+class GameWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    GameWindow();
+
+    QWidget* picScreen;  // the 512 by 384 game view
+    QLineEdit* txtMyChat;
+    QTextEdit* txtChat;  // the coloured chat log
+    QWidget* picGUI;
+    QLabel* lblName;
+    QLabel* lblHP;
+    QLabel* lblMP;
+    QLabel* lblSP;
+    QWidget* picInv;
+    QListWidget* lstInv;
+    QWidget* picPlayerSpells;
+    QListWidget* lstSpells;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+};
