@@ -37,9 +37,10 @@ class MovementOverTheWire : public ::testing::Test {
     Player Enter(const std::string& login) {
         Player player{LoggedIn(login, "pw1"), ""};
         player.client.Send("usechar", {"1"});
-        const std::vector<Pieces> entry = player.client.Until("INGAME");
-        if (!entry.empty() && entry.front().size() > 1) {
-            player.slot = entry.front()[1];
+        for (const Pieces& message : player.client.Until("INGAME")) {
+            if (message.front() == "LOGINOK" && message.size() > 1) {
+                player.slot = message[1];
+            }
         }
         player.client.Send("needmap", {"no"});
         player.client.Until("MAPDONE");
@@ -78,6 +79,9 @@ TEST_F(MovementOverTheWire, AStepTheMapDoesNotAllowBoots) {
     EXPECT_EQ(
         bob.client.Next(),
         (Pieces{"GLOBALMSG", "AnnAcct/Ann has been booted for (Position Modification)", "15"}));
+    EXPECT_EQ(bob.client.Next(), (Pieces{"GLOBALMSG", "Ann has left Velmar Engine!", "8"}));
+    EXPECT_EQ(bob.client.Next(),
+              (Pieces{"PLAYERDATA", ann.slot, "", "0", "0", "0", "0", "0", "0", "0"}));
 
     eve.client.Send("playermove", {"3", "2"});
     EXPECT_EQ(eve.client.SkipTo("ALERTMSG"), (Pieces{"ALERTMSG", LostConnectionText}));
