@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ticks.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
