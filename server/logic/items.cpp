@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ticks.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/key_doors.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/world.h"
 
@@ -190,10 +190,7 @@ void TurnKey(int slot, int itemNum) {
     if (door.Type != TileKey || door.Arg1 != itemNum) {
         return;
     }
-    DoorStates[map].DoorOpened[x][y] = 1;
-    DoorStates[map].DoorOpenedAt = TickCount();
-    SendToMap(map, MapKeyMessage(x, y, 1));
-    SendMapText(map, "A door has been unlocked.", ColorBrightWhite);
+    OpenKeyDoor(map, x, y);
     if (door.Arg2 == 1) {
         RemoveInventoryItem(slot, itemNum, 0);
         SendSlotText(slot, "The key disolves.", ColorLightYellow);

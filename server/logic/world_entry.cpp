@@ -24,10 +24,6 @@ int ArrivalColor(int slot) {
     return GetCharAccess(slot) > AccessModerator ? ColorBrightWhite : ColorGray;
 }
 
-bool IsMapNumber(int map) {
-    return map >= 1 && map <= MapCount;
-}
-
 // A boot place off the grid is not taken, so that no character is ever saved outside the map.
 void MoveToBootPlace(int slot) {
     const MapRecord& map = Maps[GetCharMap(slot)];
@@ -75,6 +71,13 @@ void EnterWorld(int slot) {
     SendWeatherState(slot);
     SendDayPhase(slot);
 
+    // A saved place off the world (a hand-edited file) would leave the client waiting for a map
+    // that never comes: such a character starts again at the start place.
+    if (!IsMapNumber(GetCharMap(slot)) || !IsOnGrid(GetCharX(slot), GetCharY(slot))) {
+        SetCharMap(slot, StartMap);
+        SetCharX(slot, StartX);
+        SetCharY(slot, StartY);
+    }
     // A move from the saved map to itself: it marks the map occupied and starts the transfer.
     MovePlayerToMap(slot, GetCharMap(slot), GetCharX(slot), GetCharY(slot));
     SendGreeting(slot, ReadMotd());

@@ -112,6 +112,28 @@ TEST_F(WorldEntry, UseCharSendsTheEntryInItsOrder) {
     EXPECT_EQ(console.back(), "Mage/Ann has began playing Velmar Engine.");
 }
 
+TEST_F(WorldEntry, ASavedPlaceOffTheWorldStartsAgainAtTheStartPlace) {
+    struct Place {
+        Integer map;
+        Byte x, y;
+    };
+    for (const Place place :
+         {Place{0, 3, 3}, Place{1001, 3, 3}, Place{4, 16, 3}, Place{4, 3, 12}}) {
+        LogIn(1, "Hero", "Bob");
+        CurrentChar(1).Map = place.map;
+        CurrentChar(1).X = place.x;
+        CurrentChar(1).Y = place.y;
+        DispatchRequest(1, Request("usechar", {"1"}));
+        EXPECT_THAT(net.Take(1), Contains(Msg("CHECKFORMAP", {"1", "0"})))
+            << place.map << " " << int{place.x} << " " << int{place.y};
+        EXPECT_EQ(GetCharX(1), StartX);
+        EXPECT_EQ(GetCharY(1), StartY);
+        DropSlot(1);
+        ASSERT_TRUE(DeleteAccountFile("Hero"));
+        ASSERT_TRUE(RemoveNameFromCharList("Bob"));
+    }
+}
+
 TEST_F(WorldEntry, WornSlotsAreValidatedBeforeTheyAreSent) {
     LogIn(1, "Hero", "Bob");
     CurrentChar(1).Inv[2] = InventorySlot{4, 0, 10};
