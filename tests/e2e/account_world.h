@@ -239,3 +239,14 @@ inline GameClient LoggedIn(const std::string& login, const std::string& password
     client.Expect("ALLCHARS");
     return client;
 }
+
+// A connection whose first character has entered the world and whose map transfer is done (the
+// map taken from the client's cache).
+inline GameClient InTheWorld(const std::string& login, const std::string& password) {
+    GameClient client = LoggedIn(login, password);
+    client.Send("usechar", {"1"});
+    client.Until("INGAME");
+    client.Send("needmap", {"no"});
+    client.Until("MAPDONE");
+    return client;
+}

@@ -21,17 +21,6 @@ class CatalogueEditingOverTheWire : public ::testing::Test {
     }
     void TearDown() override { world_.Stop(); }
 
-    // Logs in, chooses the first character and answers the map check.
-    GameClient Enter(const std::string& login) {
-        GameClient client = LoggedIn(login, "pw1");
-        client.Send("usechar", {"1"});
-        client.Until("INGAME");
-        client.Send("needmap", {"no"});
-        client.Until("MAPDONE");
-        client.Drain();
-        return client;
-    }
-
     std::string ItemKey(const std::string& key) {
         return ReadIniValue(world_.Process().Folder() / "data/items.ini", "ITEM7", key);
     }
@@ -41,9 +30,10 @@ class CatalogueEditingOverTheWire : public ::testing::Test {
 };
 
 TEST_F(CatalogueEditingOverTheWire, ASavedItemReachesEveryPlayerAndTheItemFile) {
-    GameClient ed = Enter("EdAcct");
-    GameClient wat = Enter("WatAcct");
+    GameClient ed = InTheWorld("EdAcct", "pw1");
+    GameClient wat = InTheWorld("WatAcct", "pw1");
     ed.Drain();
+    wat.Drain();
 
     ed.Send("REQUESTEDITITEM");
     EXPECT_EQ(ed.Next(), (Pieces{"ITEMEDITOR"}));
