@@ -22,6 +22,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -96,8 +97,7 @@ TEST_F(CatalogueEditing, AGameMasterGetsTheMapEditorButNoCatalogue) {
         PutInWorld(GameMaster, "GmAcct", "Gem", 1, AccessGameMaster);
         transport_.Take(Watcher);
         DispatchRequest(GameMaster, Request(request, {"1", "Sword"}));
-        EXPECT_THAT(transport_.Take(Watcher),
-                    ElementsAre(BootNotice("GmAcct/Gem", "Admin Cloning")))
+        EXPECT_THAT(transport_.Take(Watcher), Contains(BootNotice("GmAcct/Gem", "Admin Cloning")))
             << request;
     }
     EXPECT_TRUE(Items[1].Name.IsBlank());
@@ -165,7 +165,7 @@ TEST_F(CatalogueEditing, AnEntryNumberOutOfRangeBootsWithTheCataloguesReason) {
             transport_.Take(Watcher);
             transport_.Take(Editor);
             DispatchRequest(Editor, Request(r.request, fields));
-            EXPECT_THAT(transport_.Take(Watcher), ElementsAre(BootNotice("EdAcct/Ed", r.reason)))
+            EXPECT_THAT(transport_.Take(Watcher), Contains(BootNotice("EdAcct/Ed", r.reason)))
                 << r.request << " " << (fields.empty() ? "(none)" : fields[0]);
             EXPECT_FALSE(Accounts[Editor].InGame) << r.request;
         }

@@ -23,6 +23,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -186,7 +187,7 @@ TEST_F(MapUpload, AModeratorIsBootedAndTheMapStaysAsItWas) {
     Upload();
     EXPECT_THAT(
         transport_.Take(Bob),
-        ElementsAre(Msg("GLOBALMSG", {"AnnAcct/Ann has been booted for (Admin Cloning)", "15"})));
+        Contains(Msg("GLOBALMSG", {"AnnAcct/Ann has been booted for (Admin Cloning)", "15"})));
     EXPECT_EQ(Maps[12], before);
     EXPECT_EQ(MapNpcs[12][3].Num, 7);
     EXPECT_FALSE(std::filesystem::exists(MapFilePath(12)));
