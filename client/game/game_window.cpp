@@ -1,6 +1,7 @@
 // The game window's layout.
 #include "client/game/game_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,8 @@
 #include <QTextEdit>
 
 #include "client/game/client_startup.h"
+#include "client/game/keyboard_input.h"
+#include "client/game/player_actions.h"
 #include "common/game_constants.h"
 
 namespace {
@@ -90,6 +93,10 @@ GameWindow::GameWindow() {
     lstInv = AddListPanel(picInv, "lstInv", "Inventory");
     picPlayerSpells = AddPanel(picScreen, "picPlayerSpells", SpellsPlace, QColor(232, 222, 196));
     lstSpells = AddListPanel(picPlayerSpells, "lstSpells", "Spells");
+
+    picScreen->installEventFilter(new ViewMousePreview(picScreen));
+    // Last, so that the movement keys are seen before any other preview of the window's keys.
+    QApplication::instance()->installEventFilter(new MoveKeyPreview(this));
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,42 @@
+// The movement and action keys: the held-key flags that the game window's key events keep, and
+// the preview that hands those events on whichever control of the window has the focus.
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+class QWidget;
+
+// The key codes the game acts on.
+inline constexpr int KeyCodeEnter = 13;
+inline constexpr int KeyCodeShift = 16;
+inline constexpr int KeyCodeCtrl = 17;
+inline constexpr int KeyCodeLeft = 37;
+inline constexpr int KeyCodeUp = 38;
+inline constexpr int KeyCodeRight = 39;
+inline constexpr int KeyCodeDown = 40;
+
+// A key going down (pressed) or up. While a map transfer is pending nothing happens, releases
+// included: the frame loop's poll clears the keys let go meanwhile. Enter asks to pick up; Shift
+// and Ctrl set their flags; an arrow sets its own flag and clears the other three. A release
+// clears the key's flag.
+void OnMoveKeyChange(bool pressed, int keyCode);
+bool AnyMoveKeyHeld();
+
+// The code of a key event's key, 0 for the keys the game does not act on.
+int KeyCodeOf(const QKeyEvent& event);
+
+// Sees every key pressed or released in the game window before the control with the focus does
+// and hands it to OnMoveKeyChange; the control then handles the key as usual. Install it on the
+// application object. The Enter press must be seen before the chat line runs and clears its
+// text, so this preview is installed after the chat line's (the last one installed runs first).
+class MoveKeyPreview : public QObject {
+  public:
+    explicit MoveKeyPreview(QWidget* window);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* window_;
+};
