@@ -93,6 +93,13 @@ TEST_F(FrameLoopTest, AFrameDrawsShowsAndKeepsTheKeysChatAndAnimation) {
     EXPECT_EQ(AnimPhase, 1);
 }
 
+TEST_F(FrameLoopTest, TheTimerRunsTheFramesOnItsOwn) {
+    RunFrameLoop();
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return !frmVelmar().picScreen->ShownFrame().isNull(); }, 2000));
+    EXPECT_TRUE(FrameLoopRunning());
+}
+
 TEST_F(FrameLoopTest, TwentyFramesASecondAtFiftyMillisecondsEach) {
     RunFrameLoop();
     for (int frame = 0; frame < 22; ++frame) {
