@@ -39,11 +39,13 @@ void CreateGameFont(std::string_view face, int height) {
     font.setFixedPitch(true);
     font.setKerning(false);
     font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    const QString sample(20, QLatin1Char('M'));
     // The names are centred at 8 pixels a character; take the largest size that keeps to it.
     for (int size = height; size > 6; --size) {
         font.setPixelSize(size);
         const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(QLatin1Char('M')) <= CharacterWidth &&
+        if (metrics.horizontalAdvance(sample) <= CharacterWidth * sample.size() &&
             metrics.height() <= height) {
             break;
         }
