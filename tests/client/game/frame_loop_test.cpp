@@ -11,6 +11,7 @@
 #include "client/game/held_keys.h"
 #include "client/game/status_window.h"
 #include "client/support/scripted_server.h"
+#include "movement_fixture.h"
 #include "view_fixture.h"
 
 namespace {
@@ -187,6 +188,36 @@ TEST_F(ViewTest, ArrowKeysCountAsHeldFromPressToRelease) {
     EXPECT_FALSE(KeyHeldNow(PolledKey::Up));
     QTest::keyRelease(&window, Qt::Key_Left);
     EXPECT_FALSE(KeyHeldNow(PolledKey::Left));
+}
+
+TEST_F(FrameLoopTest, AFrameStepsAttacksAndSlidesEveryPlayerAndNpcOfTheMap) {
+    SetKeyStateSource(
+        [](PolledKey key) { return key == PolledKey::Right || key == PolledKey::Ctrl; });
+    AwaitingMap = false;
+    ChatInput.clear();
+    HeldRight = true;
+    HeldCtrl = true;
+    PlacePlayer(9, 2, 2, DirUp, 2);
+    KnownPlayers[9].OffsetY = 32;
+    KnownPlayers[9].Movement = MovementRunning;
+    for (const int slot : {1, 2}) {
+        MapNpcs[slot].Num = 1;
+        MapNpcs[slot].Dir = DirLeft;
+        MapNpcs[slot].OffsetX = 32;
+        MapNpcs[slot].Movement = MovementWalking;
+    }
+    CurrentMap.Npc[1] = 1;  // slot 2 has no NPC on the map and stands still
+
+    RunFrameLoop();
+    FrameLoopTick();
+    EXPECT_EQ(SentSoFar(server), W("playermove|3|1|") + W("attack|"));
+    const KnownPlayer& local = KnownPlayers[1];
+    EXPECT_EQ(local.X, 5);
+    EXPECT_EQ(local.OffsetX, -32 + WalkStepPixels) << "the step's first slide is in its frame";
+    EXPECT_EQ(KnownPlayers[9].OffsetY, 32 - RunStepPixels);
+    EXPECT_EQ(MapNpcs[1].OffsetX, 32 - WalkStepPixels);
+    EXPECT_EQ(MapNpcs[2].OffsetX, 32);
+    ReleaseAllKeys();
 }
 
 }  // namespace

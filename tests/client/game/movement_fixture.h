@@ -23,6 +23,16 @@ inline const std::string Marker = W("marker|");
 
 inline constexpr int Local = 3;
 
+// What reached the server since it was last asked, up to a marker sent now.
+inline std::string SentSoFar(ScriptedServer& server) {
+    SendToServer(Marker);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received().ends_with(Marker); }, 2000));
+    std::string sent = server.Received();
+    sent.resize(sent.size() - std::min(sent.size(), Marker.size()));
+    server.ClearReceived();
+    return sent;
+}
+
 // A fresh map and the local player standing at (7, 5) of map 5 facing down, on a link to a
 // scripted server; the clock stands at 100000 until a test moves it.
 class MovementTest : public ScreenTest {
@@ -60,15 +70,7 @@ class MovementTest : public ScreenTest {
         player.Y = y;
     }
 
-    // What reached the server since it was last asked, up to a marker sent now.
-    std::string SentSoFar() {
-        SendToServer(Marker);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received().ends_with(Marker); }, 2000));
-        std::string sent = server.Received();
-        sent.resize(sent.size() - std::min(sent.size(), Marker.size()));
-        server.ClearReceived();
-        return sent;
-    }
+    std::string SentSoFar() { return ::SentSoFar(server); }
 
     // One frame's part of the moves: the step, then every slide.
     static void Frame() {
