@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "client/game/client_tables.h"
 #include "common/program_folder.h"
@@ -32,6 +33,7 @@ struct MapTest : ScreenTest {
         ResetDoorOpened();
         AwaitingMap = false;
         MapEditorActive = false;
+        LocalPlayerIndex = 4;
     }
 
     void TearDown() override {
@@ -39,6 +41,15 @@ struct MapTest : ScreenTest {
         std::filesystem::remove_all(folder);
     }
 };
+
+// Handles a message made of these pieces, each followed by the separator.
+inline void DispatchPieces(const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) {
+        text += piece + FieldSeparator;
+    }
+    DispatchServerMessage(text);
+}
 
 // A map with a value of its own in every field, negative numbers included.
 inline MapRecord SampleMap(Long version = 3, Byte music = 5) {
