@@ -167,6 +167,10 @@ void StartMusicTrack(std::string_view fileName) {
         LogOnce("the tune " + tune.string() + " is missing");
         return;
     }
+    if (!fluid_is_midifile(tune.string().c_str())) {
+        LogOnce("the tune " + tune.string() + " is no MIDI file");
+        return;
+    }
     Synthesizer* synthesizer = LiveSynthesizer();
     if (synthesizer == nullptr) {
         return;
@@ -188,7 +192,7 @@ void ShutdownMusic() {
 }
 
 bool RenderTuneToWave(const std::filesystem::path& tune, const std::filesystem::path& wave) {
-    if (!RegularFileExists(tune)) {
+    if (!RegularFileExists(tune) || !fluid_is_midifile(tune.string().c_str())) {
         return false;
     }
     auto synthesizer = MakeSynthesizer([&wave](fluid_settings_t* settings) {
