@@ -2,6 +2,7 @@
 #include "client/game/map_messages.h"
 
 #include <array>
+#include <type_traits>
 
 #include "client/editors/map_editor.h"
 #include "client/game/client_tables.h"
@@ -90,7 +91,10 @@ void HandleNpcAttack(const MessageFields& fields) {
 void HandleSpawnNpc(const MessageFields& fields) {
     FieldReader reader(fields);
     const int slot = ReadNpcSlot(reader);
-    MapNpc placed = MapNpcs[slot < 1 || slot > MapNpcSlotCount ? 1 : slot];
+    if (!reader.Ok()) {
+        return;
+    }
+    MapNpc placed = MapNpcs[slot];
     ReadNpcPlace(reader, 2, placed);
     if (!reader.Ok()) {
         return;
