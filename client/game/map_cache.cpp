@@ -71,7 +71,13 @@ bool SaveCachedMap(Long mapNum) {
 
 namespace {
 std::optional<MapRecord> ReadCachedMap(Long mapNum) {
-    const auto bytes = ReadWholeFile(CachedMapPath(mapNum));
+    const std::filesystem::path file = CachedMapPath(mapNum);
+    // A file of another size is no map of ours; it is not read at all.
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) != CachedMapSize || error) {
+        return std::nullopt;
+    }
+    const auto bytes = ReadWholeFile(file);
     return bytes ? DecodeCachedMap(*bytes) : std::nullopt;
 }
 }  // namespace
