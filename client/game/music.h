@@ -21,7 +21,7 @@ std::filesystem::path MusicTrackPath(std::string_view fileName);
 // What the music was last asked to do.
 struct MusicStatus {
     std::string Track;     // the tune last started; empty after a stop
-    bool Playing = false;  // the tune is being played on an audio device
+    bool Playing = false;  // the tune was started on an audio device (it may have ended since)
     int Starts = 0;        // tunes started since the program began
 };
 const MusicStatus& CurrentMusic();
