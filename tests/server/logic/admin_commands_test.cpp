@@ -300,6 +300,15 @@ TEST_F(AdminCommands, SetAccessRefusesLevelsOutside0To3) {
     EXPECT_THAT(AdminLogLines(), IsEmpty());
 }
 
+// Whoever reaches the handler hands out no level above their own.
+TEST_F(AdminCommands, SetAccessGivesNoLevelAboveTheSendersOwn) {
+    HandleSetAccess(1, std::string_view("Bob"), AccessContentEditor);
+    EXPECT_THAT(transport_.Take(1), Contains(Text("Invalid access level.", ColorRed)));
+    EXPECT_EQ(GetCharAccess(2), AccessPlayer);
+    HandleSetAccess(1, std::string_view("Bob"), AccessGameMaster);
+    EXPECT_EQ(GetCharAccess(2), AccessGameMaster);
+}
+
 // Only a player's first level is announced, even a "promotion" to 0; the new level goes to the
 // target's map. A request without its level demotes to 0.
 TEST_F(AdminCommands, SetAccessAnnouncesOnlyAPlayersFirstLevel) {
