@@ -1,5 +1,11 @@
-// The map editor: painting the current map's cells with the chosen layer or attribute.
+// The map editor: its panel beside the view and the cell dialogs it opens.
 #pragma once
 
-// A mouse button pressed or moved at pixel (x, y) of the view while the editor is open.
+// Opens the editor on the current map (the server allowed it with "editmap").
+void OpenMapEditor();
+// Hides the editor panel and unloads the warp and map properties dialogs when they are shown
+// (a map arrived while the editor was open).
+void CloseMapEditorPanel();
+// A mouse button pressed or moved at pixel (x, y) of the view: paints the cell while the editor
+// is open.
 void PaintMapCell(int button, int shift, int x, int y);

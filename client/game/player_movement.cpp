@@ -6,7 +6,7 @@
 #include "client/game/client_tables.h"
 #include "client/game/keyboard_input.h"
 #include "client/game/request_builders.h"
-#include "client/game/sheet_layout.h"
+#include "client/game/sprite_slide.h"
 #include "common/ticks.h"
 
 namespace {
@@ -168,7 +168,7 @@ void TryStepLocalPlayer() {
     const Cell next = NeighbourCell({player.X, player.Y}, player.Dir);
     player.X = static_cast<Byte>(next.x);
     player.Y = static_cast<Byte>(next.y);
-    StartSlideFromPreviousCell(player.Dir, player.OffsetX, player.OffsetY);
+    StartSlideIntoCell(player, player.Dir);
     if (CurrentMap.Tile[next.x][next.y].Type == TileWarp) {
         AwaitingMap = true;
     }
@@ -187,24 +187,5 @@ void StepMapNpcOffset(int slot) {
     MapNpc& npc = MapNpcs[slot];
     if (npc.Movement == MovementWalking) {
         SlideOffsets(npc.Dir, WalkStepPixels, npc.OffsetX, npc.OffsetY, npc.Movement);
-    }
-}
-
-void StartSlideFromPreviousCell(Byte dir, Integer& offsetX, Integer& offsetY) {
-    switch (dir) {
-        case DirUp:
-            offsetY = TileSize;
-            break;
-        case DirDown:
-            offsetY = -TileSize;
-            break;
-        case DirLeft:
-            offsetX = TileSize;
-            break;
-        case DirRight:
-            offsetX = -TileSize;
-            break;
-        default:
-            break;
     }
 }

@@ -23,7 +23,3 @@ void TryStepLocalPlayer();
 void StepPlayerOffset(int index);
 // Once per frame for each NPC slot 1..5 of the map: NPCs only walk, 4 pixels a frame.
 void StepMapNpcOffset(int slot);
-
-// A sprite that has just taken the cell one step in dir is drawn on the cell it came from: the
-// offsets that put it there, from which its slide starts.
-void StartSlideFromPreviousCell(Byte dir, Integer& offsetX, Integer& offsetY);
