@@ -245,6 +245,12 @@ TEST_F(MovementTest, NothingStepsUntilTheMapIsDone) {
     EXPECT_EQ(KnownPlayers[Local].Y, 5);
     EXPECT_EQ(KnownPlayers[Local].Dir, DirDown);
     EXPECT_EQ(SentSoFar(), "");
+
+    StagingMap = CurrentMap;
+    Dispatch({"mapdone"});
+    Frame();
+    EXPECT_EQ(KnownPlayers[Local].Y, 4);
+    EXPECT_EQ(SentSoFar(), W("playermove|0|1|"));
 }
 
 struct SlideCase {
@@ -322,7 +328,7 @@ TEST_F(MovementTest, AClosedDoorLetsThePlayerThroughOnceOpened) {
     TryStepLocalPlayer();
     EXPECT_EQ(KnownPlayers[Local].Y, 5);
     EXPECT_EQ(SentSoFar(), "");  // already facing down
-    DoorOpened[7][6] = 1;
+    Dispatch({"mapkey", "7", "6", "1"});
     TryStepLocalPlayer();
     EXPECT_EQ(KnownPlayers[Local].Y, 6);
     EXPECT_EQ(SentSoFar(), W("playermove|1|1|"));
