@@ -102,6 +102,24 @@ TEST_F(PlayerActions, EnterWithTextInTheChatLineDoesNotPickUp) {
     EXPECT_EQ(SentSoFar(), "");  // no key is handled until the map is done
 }
 
+// Typed into the chat box, Enter with text in the line only says the line: the key preview sees
+// the line before the chat line's own handling of Enter empties it.
+TEST_F(PlayerActions, EnterTypedIntoTheChatBoxWithTextNeverPicksUp) {
+    GameWindow& window = frmVelmar();
+    window.show();
+    window.txtMyChat->setFocus();
+    ChatInput = "hi";
+    window.txtMyChat->setText(QStringLiteral("hi"));
+    QTest::keyClick(window.txtMyChat, Qt::Key_Return);
+    EXPECT_EQ(SentSoFar().find("mapgetitem"), std::string::npos);
+
+    ChatInput.clear();
+    window.txtMyChat->clear();
+    now += 1000;
+    QTest::keyClick(window.txtMyChat, Qt::Key_Return);
+    EXPECT_EQ(SentSoFar(), W("mapgetitem|"));
+}
+
 struct SearchCase {
     int x, y;
     std::string request;  // empty: nothing sent
