@@ -150,6 +150,24 @@ TEST_F(FrameLoopTest, ALostLinkEndsTheGameAfterTheFrameInProgress) {
     EXPECT_FALSE(SurfacesReady()) << "the surfaces are released at the end";
 }
 
+TEST_F(ScreenTest, AGameStartedByTheServerEndsWhenTheServerCloses) {
+    ScriptedServer server;
+    PrepareServerLink("127.0.0.1", server.Port());
+    ASSERT_TRUE(OpenServerLink());
+    ASSERT_TRUE(server.WaitForPeer());
+    server.Write(Framed({"LOGINOK", "1"}) + Framed({"INGAME"}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return !frmVelmar().picScreen->ShownFrame().isNull(); }, 3000));
+    EXPECT_TRUE(GameRunning);
+    EXPECT_EQ(programEnds, 0);
+
+    server.Peer()->abort();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return programEnds == 1; }, 3000));
+    EXPECT_FALSE(FrameLoopRunning());
+    EXPECT_FALSE(frmVelmar().isVisible());
+    EXPECT_EQ(frmSendGetData().lblStatus->text(), QStringLiteral("Destroying game data..."));
+}
+
 TEST_F(ViewTest, MissingOrUnreadableSheetsEndTheProgramWithOneBox) {
     const std::pair<const char*, bool> cases[] = {
         {"items.bmp", false}, {"tiles.bmp", false}, {"sprites.bmp", false}, {"tiles.bmp", true}};
