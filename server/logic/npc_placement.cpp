@@ -135,23 +135,27 @@ bool NpcStepAllowed(int map, int mapNpcSlot, int dir) {
     int y = npc.Y;
     switch (dir) {
         case DirUp:
-            if (y <= 0)
+            if (y <= 0) {
                 return false;
+            }
             --y;
             break;
         case DirDown:
-            if (y >= MapHeight - 1)
+            if (y >= MapHeight - 1) {
                 return false;
+            }
             ++y;
             break;
         case DirLeft:
-            if (x <= 0)
+            if (x <= 0) {
                 return false;
+            }
             --x;
             break;
         default:
-            if (x >= MapWidth - 1)
+            if (x >= MapWidth - 1) {
                 return false;
+            }
             ++x;
             break;
     }

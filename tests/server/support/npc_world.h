@@ -50,13 +50,15 @@ class NpcWorldTest : public SlotWorldTest {
         rolls_.insert(rolls_.end(), rolls.begin(), rolls.end());
     }
 
-    // A player in the world on (map, x, y), facing dir, settled (no transfer pending).
+    // A player in the world on (map, x, y), facing dir, settled (no transfer pending), with HP
+    // enough to outlive a few hits.
     void Stand(int slot, const std::string& name, int map, int x, int y, int dir = DirDown) {
         PutInWorld(slot, "acct" + std::to_string(slot), name, map);
         CharacterRecord& c = CurrentChar(slot);
         c.X = static_cast<Byte>(x);
         c.Y = static_cast<Byte>(y);
         c.Dir = static_cast<Byte>(dir);
+        c.HP = 1000;
         MapOccupied[map] = 1;
     }
 
