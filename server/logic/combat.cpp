@@ -55,9 +55,10 @@ const NpcEntry& NpcOf(const MapNpc& npc) {
     return Npcs[npc.Num];
 }
 
-// The item the worn slot names, 0 when the slot names no carried item.
+// The item the worn slot names, 0 when the slot names no carried item (also a slot number beyond
+// the inventory, as an edited account file may hold).
 int WornItem(int slot, int invSlot) {
-    return invSlot > 0 ? GetCharInvItemNum(slot, invSlot) : 0;
+    return invSlot >= 1 && invSlot <= InventorySize ? GetCharInvItemNum(slot, invSlot) : 0;
 }
 
 // The worn item's strength or protection for this strike; the item loses one point of
@@ -187,9 +188,8 @@ int PartnerInWorld(int slot) {
 }
 
 void StrikePlayer(int attacker, int victim) {
-    const Byte shield = GetCharShieldSlot(victim);
     if (RollShieldBlock(victim)) {
-        const std::string shieldName = ItemName(WornItem(victim, shield));
+        const std::string shieldName = ShieldName(victim);
         SendSlotText(attacker, GetCharName(victim) + "'s " + shieldName + " has blocked your hit!",
                      ColorLightCyan);
         SendSlotText(victim,
@@ -236,6 +236,10 @@ void StrikeNpc(int attacker, int mapNpcSlot) {
 }
 
 }  // namespace
+
+std::string ShieldName(int slot) {
+    return ItemName(WornItem(slot, GetCharShieldSlot(slot)));
+}
 
 Long ComputeMeleeDamage(int slot) {
     if (!IsSlotInGame(slot)) {

@@ -3,6 +3,8 @@
 // a map NPC (deaths, experience, the player-killer flag, drops).
 #pragma once
 
+#include <string>
+
 #include "common/game_constants.h"
 
 // A player strikes again only when more than this has passed since its last strike or cast.
@@ -19,6 +21,8 @@ Long ComputeArmorValue(int slot);
 // With a worn weapon (shield): one chance in two, then STR (DEF) / 2 + Level / 2 against 1..100.
 bool RollCriticalStrike(int slot);
 bool RollShieldBlock(int slot);
+// The name of the shield the slot's character wears, as the block texts give it.
+std::string ShieldName(int slot);
 
 // Whether the attacker may strike the player (the NPC of its map's slot) in front of it now; the
 // refusals that concern the player are told.

@@ -181,9 +181,7 @@ void StrikeTarget(int map, int npcSlot, const NpcEntry& e) {
     }
     const std::string npcName = e.Name.Trimmed();
     if (RollShieldBlock(target)) {
-        const int shield = GetCharInvItemNum(target, GetCharShieldSlot(target));
-        SendSlotText(target,
-                     "Your " + Items[shield].Name.Trimmed() + " blocks the " + npcName + "'s hit!",
+        SendSlotText(target, "Your " + ShieldName(target) + " blocks the " + npcName + "'s hit!",
                      ColorLightCyan);
         return;
     }

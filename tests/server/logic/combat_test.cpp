@@ -111,6 +111,19 @@ TEST_F(Combat, WornItemsWarnThenBreakButStillCount) {
     EXPECT_EQ(ComputeArmorValue(1), 3);
     EXPECT_THAT(transport_.Take(1), ElementsAre(Text("Your Sword is about to break!", 14),
                                                 Text("Your Mail has broken.", 14)));
+
+    // Worn slots that name no carried item count nothing and wear nothing.
+    CurrentChar(1).Inv[1] = InventorySlot{};
+    CurrentChar(1).ArmorSlot = 60;
+    CurrentChar(1).ShieldSlot = 200;
+    EXPECT_EQ(ComputeMeleeDamage(1), 1);
+    EXPECT_EQ(ComputeArmorValue(1), 0);
+    EXPECT_EQ(CurrentChar(1).Inv[1].Dur, 0);
+    CurrentChar(1).DEF = 10;
+    Rolls({GatePass, LowestRoll});
+    EXPECT_TRUE(RollShieldBlock(1));
+    EXPECT_EQ(ShieldName(1), "");
+    EXPECT_THAT(transport_.Take(1), IsEmpty());
 }
 
 TEST_F(Combat, CriticalAndBlockRolls) {

@@ -4,6 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/program_folder.h"
 #include "server/logic/dispatcher.h"
 #include "server/logic/map_seeding.h"
 #include "server/support/npc_world.h"
@@ -192,7 +198,13 @@ TEST_F(NpcPlacement, MapRespawnRenewsGroundAndEveryNpcOfTheMap) {
     MapNpcs[3][1].HP = 1;
     Maps[3].Npc[2] = 1;  // dead or never placed: placed too
     Draws({{1, 4}, {6, 16}, {6, 12}, {2, 4}, {7, 16}, {7, 12}});
+    std::filesystem::create_directories(PathInProgramFolder("logs"));
+    FileLoggingOn = true;
     DispatchRequest(1, Request("MAPRESPAWN"));
+    FileLoggingOn = false;
+    std::ifstream log(PathInProgramFolder("logs/admin.log"));
+    const std::string line((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(line, ::testing::HasSubstr(": Gm has respawned map #3"));
     EXPECT_EQ(MapItems[3][4].Num, 0);
     EXPECT_EQ(MapNpcs[3][1].HP, 4);
     EXPECT_EQ(MapNpcs[3][2].Num, 1);
