@@ -30,10 +30,6 @@ std::string Number(Long value) {
     return std::to_string(value);
 }
 
-bool IsMapNumber(int map) {
-    return map >= 1 && map <= MapCount;
-}
-
 bool IsNpcSlot(int mapNpcSlot) {
     return mapNpcSlot >= 1 && mapNpcSlot <= MapNpcSlotCount;
 }

@@ -9,6 +9,7 @@
 #include "server/connections/slot_tests.h"
 #include "server/logic/items.h"
 #include "server/logic/map_seeding.h"
+#include "server/logic/map_transfer.h"
 #include "server/logic/random_source.h"
 #include "server/world/server_logs.h"
 #include "server/world/slot_accessors.h"
@@ -18,10 +19,6 @@
 namespace {
 
 constexpr int PlacementTries = 100;
-
-bool IsMapNumber(int map) {
-    return map >= 1 && map <= MapCount;
-}
 
 bool IsNpcSlot(int mapNpcSlot) {
     return mapNpcSlot >= 1 && mapNpcSlot <= MapNpcSlotCount;

@@ -109,8 +109,10 @@ TEST_F(Combat, WornItemsWarnThenBreakButStillCount) {
     Wear(1, 2, 2, 1);
     EXPECT_EQ(ComputeMeleeDamage(1), 7);
     EXPECT_EQ(ComputeArmorValue(1), 3);
-    EXPECT_THAT(transport_.Take(1), ElementsAre(Text("Your Sword is about to break!", 14),
-                                                Text("Your Mail has broken.", 14)));
+    EXPECT_THAT(NamesOf(transport_.Take(1)),
+                ElementsAre("PLAYERMSG", "PLAYERMSG", "PLAYERWORNEQ", "PLAYERINVUPDATE"));
+    EXPECT_EQ(CurrentChar(1).Inv[2].Num, 0);
+    EXPECT_EQ(CurrentChar(1).ArmorSlot, 0);
 
     // Worn slots that name no carried item count nothing and wear nothing.
     CurrentChar(1).Inv[1] = InventorySlot{};
@@ -502,6 +504,57 @@ TEST_F(Combat, HitRoutinesIgnoreBadArguments) {
     EXPECT_THAT(transport_.Take(1), IsEmpty());
     EXPECT_FALSE(MayStrikeNpc(1, 6));
     EXPECT_FALSE(NpcMayStrikePlayer(0, 1));
+}
+
+TEST_F(Combat, AWeaponThatBreaksStillCountsButTheHitNamesNoWeapon) {
+    Fighter(1, "Ann", 4, 4, DirRight, 10, 20, 0);
+    Fighter(2, "Bob", 5, 4, DirLeft, 10, 0, 0);
+    Wear(1, 1, 1, 1);
+    Rolls({0.0});  // the critical's gate shut
+    Attack(1);
+    EXPECT_EQ(GetCharHP(2), 30 - 16);
+    EXPECT_EQ(CurrentChar(1).WeaponSlot, 0);
+    const std::vector<std::string> toAnn = transport_.Take(1);
+    EXPECT_EQ(toAnn.front(), Text("Your Sword has broken.", 14));
+    EXPECT_EQ(toAnn.back(), Text("You hit Bob for 16 hit points.", 15));
+}
+
+TEST_F(Combat, TheDeadDropWhatTheyWearWhereTheyFell) {
+    Fighter(1, "Ann", 4, 4, DirRight, 10, 20, 0);
+    Fighter(2, "Bob", 5, 4, DirLeft, 10, 0, 0, 1);
+    Wear(2, 3, 1, 40);
+    Wear(2, 4, 4, 30);
+    Attack(1);
+    EXPECT_EQ(MapItems[5][1].Num, 1);
+    EXPECT_EQ(MapItems[5][1].Dur, 40);
+    EXPECT_EQ(MapItems[5][2].Num, 4);
+    EXPECT_EQ(MapItems[5][2].X, 5);
+    EXPECT_EQ(MapItems[5][2].Y, 4);
+    EXPECT_EQ(CurrentChar(2).Inv[3].Num, 0);
+    EXPECT_EQ(CurrentChar(2).ShieldSlot, 0);
+}
+
+TEST_F(Combat, AKilledNpcDropsOneKillInItsDropChance) {
+    struct Case {
+        int chance;
+        double r;
+        bool drops;
+    };
+    const Case cases[] = {{0, 0.9, true}, {1, 0.9, true}, {4, 0.2, true}, {4, 0.25, false}};
+    for (const Case& c : cases) {
+        NpcEntry& rat = Catalogue(1, "Rat", 1, 1);
+        rat.DropChance = static_cast<Integer>(c.chance);
+        rat.DropItem = 2;
+        rat.DropItemValue = 1;
+        ResetMapItemTable();
+        Fighter(1, "Ann", 4, 4, DirRight, 1, 20, 0);
+        Accounts[1].LastStrikeAt = 0;
+        LiveNpc(5, 1, 1, 5, 4);
+        Rolls({c.r});
+        Attack(1);
+        EXPECT_EQ(MapItems[5][1].Num, c.drops ? 2 : 0) << c.chance << " " << c.r;
+        EXPECT_EQ(MapItems[5][1].X, c.drops ? 5 : 0);
+    }
 }
 
 }  // namespace

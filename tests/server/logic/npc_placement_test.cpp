@@ -190,10 +190,17 @@ TEST_F(NpcPlacement, StepAndTurnAreAnnouncedToTheMap) {
 
 TEST_F(NpcPlacement, MapRespawnRenewsGroundAndEveryNpcOfTheMap) {
     Catalogue(1, "Bat", 2, 2);
+    Items[6].Name = "Apple";
+    Maps[3].Tile[1][2].Type = TileItem;
+    Maps[3].Tile[1][2].Arg1 = 6;
+    Maps[3].Tile[1][2].Arg2 = 3;
     Stand(1, "Gm", 3, 0, 0);
     CurrentChar(1).Access = AccessGameMaster;
-    MapItems[3][4].Num = 9;
-    MapItems[3][4].X = 2;
+    for (int itemSlot : {4, 5, 9}) {  // dropped by players
+        MapItems[3][itemSlot].Num = 7;
+        MapItems[3][itemSlot].X = 2;
+        MapItems[3][itemSlot].Y = static_cast<Byte>(itemSlot);
+    }
     LiveNpc(3, 1, 1, 5, 5);
     MapNpcs[3][1].HP = 1;
     Maps[3].Npc[2] = 1;  // dead or never placed: placed too
@@ -205,12 +212,23 @@ TEST_F(NpcPlacement, MapRespawnRenewsGroundAndEveryNpcOfTheMap) {
     std::ifstream log(PathInProgramFolder("logs/admin.log"));
     const std::string line((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_THAT(line, ::testing::HasSubstr(": Gm has respawned map #3"));
+    EXPECT_EQ(MapItems[3][1].Num, 6);
     EXPECT_EQ(MapItems[3][4].Num, 0);
     EXPECT_EQ(MapNpcs[3][1].HP, 4);
     EXPECT_EQ(MapNpcs[3][2].Num, 1);
-    EXPECT_THAT(transport_.Take(1),
-                ElementsAre(Msg("SPAWNNPC", {"1", "1", "6", "6", "1"}),
-                            Msg("SPAWNNPC", {"2", "1", "7", "7", "2"}), Text("Map respawned.", 1)));
+    const std::vector<std::string> sent = transport_.Take(1);
+    ASSERT_EQ(sent.size(), 24u);
+    for (int itemSlot = 1; itemSlot <= MapItemSlotCount; ++itemSlot) {
+        const std::string y =
+            itemSlot == 4 || itemSlot == 5 || itemSlot == 9 ? std::to_string(itemSlot) : "0";
+        const std::string x = y == "0" ? "0" : "2";
+        EXPECT_EQ(sent[itemSlot - 1],
+                  Msg("SPAWNITEM", {std::to_string(itemSlot), "0", "0", "0", x, y}));
+    }
+    EXPECT_EQ(sent[20], Msg("SPAWNITEM", {"1", "6", "3", "0", "1", "2"}));
+    EXPECT_EQ(sent[21], Msg("SPAWNNPC", {"1", "1", "6", "6", "1"}));
+    EXPECT_EQ(sent[22], Msg("SPAWNNPC", {"2", "1", "7", "7", "2"}));
+    EXPECT_EQ(sent[23], Text("Map respawned.", 1));
 }
 
 TEST_F(NpcPlacement, MapRespawnBelowGameMasterBoots) {
