@@ -120,14 +120,13 @@ TEST_F(WorldTimers, NpcTargetsTheFirstPlayerInItsSquare) {
         TakeAll();
         RunWorldAI();
         EXPECT_EQ(Npc().TargetSlot, c.targeted ? 2 : 0) << c.x << "," << c.y;
-        std::vector<std::string> said;
-        if (c.targeted) {
-            said.push_back(Text("A Wolf says, 'Grr' to you.", 7));
-        }
         const std::vector<std::string> got = transport_.Take(2);
-        EXPECT_EQ(
-            std::vector<std::string>(got.begin(), got.begin() + std::min(got.size(), said.size())),
-            said);
+        if (c.targeted) {
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(got.front(), Text("A Wolf says, 'Grr' to you.", 7));
+        } else {
+            EXPECT_THAT(got, IsEmpty()) << c.x << "," << c.y;
+        }
     }
 }
 
