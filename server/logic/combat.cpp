@@ -330,8 +330,7 @@ bool NpcMayStrikePlayer(int mapNpcSlot, int slot) {
         return false;
     }
     const std::int32_t now = TickCount();
-    const bool ready = static_cast<std::int64_t>(now) >=
-                       static_cast<std::int64_t>(npc.LastStrikeAt) + NpcStrikeGapMs;
+    const bool ready = ElapsedMs(now, npc.LastStrikeAt) >= NpcStrikeGapMs;
     if (!ready || Accounts[slot].AwaitingMap == 1) {
         return false;
     }

@@ -209,8 +209,8 @@ void RunNpc(int map, int npcSlot, std::int32_t now, bool regenDue) {
     }
     const int listed = Maps[map].Npc[npcSlot];
     if (listed != 0 && npc.Num == 0 &&
-        static_cast<std::int64_t>(now) >
-            static_cast<std::int64_t>(npc.DiedAt) + std::int64_t{1000} * Npcs[listed].SpawnSecs) {
+        static_cast<std::int64_t>(ElapsedMs(now, npc.DiedAt)) >
+            std::int64_t{1000} * Npcs[listed].SpawnSecs) {
         PlaceMapNpc(npcSlot, map);
     }
 }

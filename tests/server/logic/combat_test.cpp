@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,23 @@ TEST_F(Combat, AKilledNpcDropsOneKillInItsDropChance) {
         EXPECT_EQ(MapItems[5][1].Num, c.drops ? 2 : 0) << c.chance << " " << c.r;
         EXPECT_EQ(MapItems[5][1].X, c.drops ? 5 : 0);
     }
+}
+
+TEST_F(Combat, StrikeGapsHoldAcrossTheWrapOfTheTick) {
+    Catalogue(1, "Rat", 10, 5);
+    Fighter(1, "Ann", 4, 4, DirRight, 10, 20, 0);
+    Fighter(2, "Bob", 5, 4, DirLeft, 10, 0, 0);
+    LiveNpc(5, 1, 1, 3, 4);
+    now_ = INT32_MIN + 99;  // 200 ms after INT32_MAX - 100
+    Accounts[1].LastStrikeAt = INT32_MAX - 100;
+    MapNpcs[5][1].LastStrikeAt = INT32_MAX - 100;
+    EXPECT_FALSE(MayStrikePlayer(1, 2));
+    EXPECT_FALSE(NpcMayStrikePlayer(1, 1));
+    now_ += 800;
+    EXPECT_TRUE(MayStrikePlayer(1, 2));
+    EXPECT_TRUE(NpcMayStrikePlayer(1, 1));
+    Accounts[1].LastStrikeAt = 0;  // never struck, on a host whose tick is negative
+    EXPECT_TRUE(MayStrikePlayer(1, 2));
 }
 
 }  // namespace

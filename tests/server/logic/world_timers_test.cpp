@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -345,6 +346,18 @@ TEST_F(WorldTimers, TheTenthSaveTickSavesEveryPlayerInTheWorld) {
     EXPECT_THAT(transport_.Take(1),
                 ElementsAre(Msg("GLOBALMSG", {"Saving all online players...", "13"})));
     EXPECT_EQ(AutosaveTicks, 0);
+}
+
+TEST_F(WorldTimers, TimersKeepRunningWhenTheTickIsNegative) {
+    Catalogue(1, "Bat", 2, 2).SpawnSecs = 1;
+    Maps[5].Npc[1] = 1;
+    Stand(1, "Ann", 5, 0, 0);
+    now_ = INT32_MIN + 500;
+    LastVitalsRegenAt = 0;
+    MapNpcs[5][1].DiedAt = INT32_MAX - 600;  // 1101 ms ago
+    RunGameTick();
+    EXPECT_EQ(LastVitalsRegenAt, now_);
+    EXPECT_EQ(MapNpcs[5][1].Num, 1);
 }
 
 }  // namespace
