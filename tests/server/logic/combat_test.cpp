@@ -575,4 +575,23 @@ TEST_F(Combat, StrikeGapsHoldAcrossTheWrapOfTheTick) {
     EXPECT_TRUE(MayStrikePlayer(1, 2));
 }
 
+TEST_F(Combat, AMeleeStrikeRenewsACastLockButMakesNone) {
+    Fighter(1, "Ann", 4, 4, DirRight, 10, 20, 0);
+    Fighter(2, "Bob", 5, 4, DirLeft, 10, 0, 0, 500);
+    Attack(1);
+    DispatchRequest(1, Request("playermove", {"0", "1"}));
+    EXPECT_EQ(GetCharY(1), 3);
+
+    DispatchRequest(1, Request("playermove", {"1", "1"}));
+    DispatchRequest(1, Request("playerdir", {"3"}));
+    Accounts[1].JustCast = 1;
+    now_ += 5000;  // the cast's lock has run out, and a new strike renews it
+    Attack(1);
+    ASSERT_EQ(GetCharHP(2), 500 - 20);
+    TakeAll();
+    DispatchRequest(1, Request("playermove", {"0", "1"}));
+    EXPECT_EQ(GetCharY(1), 4);
+    EXPECT_THAT(transport_.Take(1), ElementsAre(Msg("PLAYERXY", {"4", "4"})));
+}
+
 }  // namespace
