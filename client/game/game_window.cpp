@@ -20,8 +20,6 @@ constexpr QRect SideBarPlace(528, 8, 132, 387);
 constexpr QRect InventoryPlace(16, 184, 169, 195);
 constexpr QRect SpellsPlace(192, 200, 169, 179);
 
-const QColor ViewColour(64, 64, 64);
-
 QWidget* AddPanel(QWidget* parent, const char* name, QRect where, const QColor& colour) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QString::fromLatin1(name));
@@ -65,7 +63,8 @@ GameWindow::GameWindow() {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    picScreen = AddPanel(this, "picScreen", ViewPlace, ViewColour);
+    picScreen = new GameView(this);
+    picScreen->setGeometry(ViewPlace);
     txtMyChat = new QLineEdit(this);
     txtMyChat->setObjectName(QStringLiteral("txtMyChat"));
     txtMyChat->setGeometry(ChatLinePlace);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "client/game/game_view.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,7 +17,7 @@ class GameWindow : public QWidget {
   public:
     GameWindow();
 
-    QWidget* picScreen;  // the 512 by 384 game view
+    GameView* picScreen;  // the 512 by 384 game view
     QLineEdit* txtMyChat;
     QTextEdit* txtChat;  // the coloured chat log
     QWidget* picGUI;
