@@ -13,20 +13,10 @@
 #include "client/game/chat_log.h"
 #include "client/game/game_window.h"
 #include "client/support/scripted_server.h"
+#include "client/support/shown_bytes.h"
 #include "screen_fixture.h"
 
 namespace {
-
-// The expected bytes of one request, with "|" standing for the field separator.
-std::string W(std::string_view shown) {
-    std::string bytes(shown);
-    for (char& c : bytes) {
-        if (c == '|') {
-            c = FieldSeparator;
-        }
-    }
-    return bytes + PacketTerminator;
-}
 
 using LogLine = std::pair<std::string, int>;  // text and colour
 
