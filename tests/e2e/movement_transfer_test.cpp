@@ -10,11 +10,7 @@
 
 namespace {
 
-// A player in the world, its map transfer done.
-struct Player {
-    GameClient client;
-    std::string slot;
-};
+using Player = WorldPlayer;
 
 class MovementOverTheWire : public ::testing::Test {
   protected:
@@ -33,18 +29,7 @@ class MovementOverTheWire : public ::testing::Test {
     }
     void TearDown() override { world_.Stop(); }
 
-    // Logs in, chooses the first character and answers the map check.
-    Player Enter(const std::string& login) {
-        Player player{LoggedIn(login, "pw1"), ""};
-        player.client.Send("usechar", {"1"});
-        const std::vector<Pieces> entry = player.client.Until("INGAME");
-        if (!entry.empty() && entry.front().size() > 1) {
-            player.slot = entry.front()[1];
-        }
-        player.client.Send("needmap", {"no"});
-        player.client.Until("MAPDONE");
-        return player;
-    }
+    Player Enter(const std::string& login) { return EnterWorld(login, "pw1"); }
 
     static constexpr int TileBlockedType = 1;
     static constexpr int TileWarpType = 2;
