@@ -237,23 +237,3 @@ inline GameClient LoggedIn(const std::string& login, const std::string& password
     client.Expect("ALLCHARS");
     return client;
 }
-
-// A player in the world, its map transfer done, and the slot the server gave it.
-struct WorldPlayer {
-    GameClient client;
-    std::string slot;
-};
-
-// Logs in, chooses the first character and answers the map check as a client whose cache holds
-// the map.
-inline WorldPlayer EnterWorld(const std::string& login, const std::string& password) {
-    WorldPlayer player{LoggedIn(login, password), ""};
-    player.client.Send("usechar", {"1"});
-    const std::vector<Pieces> entry = player.client.Until("INGAME");
-    if (!entry.empty() && entry.front().size() > 1) {
-        player.slot = entry.front()[1];
-    }
-    player.client.Send("needmap", {"no"});
-    player.client.Until("MAPDONE");
-    return player;
-}

@@ -10,7 +10,11 @@
 
 namespace {
 
-using Player = WorldPlayer;
+// A player in the world, its map transfer done.
+struct Player {
+    GameClient client;
+    std::string slot;
+};
 
 class MovementOverTheWire : public ::testing::Test {
   protected:
@@ -29,7 +33,18 @@ class MovementOverTheWire : public ::testing::Test {
     }
     void TearDown() override { world_.Stop(); }
 
-    Player Enter(const std::string& login) { return EnterWorld(login, "pw1"); }
+    // Logs in, chooses the first character and answers the map check.
+    Player Enter(const std::string& login) {
+        Player player{LoggedIn(login, "pw1"), ""};
+        player.client.Send("usechar", {"1"});
+        const std::vector<Pieces> entry = player.client.Until("INGAME");
+        if (!entry.empty() && entry.front().size() > 1) {
+            player.slot = entry.front()[1];
+        }
+        player.client.Send("needmap", {"no"});
+        player.client.Until("MAPDONE");
+        return player;
+    }
 
     static constexpr int TileBlockedType = 1;
     static constexpr int TileWarpType = 2;
