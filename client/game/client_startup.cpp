@@ -12,6 +12,7 @@
 #include "client/game/game_window.h"
 #include "client/game/main_menu_window.h"
 #include "client/game/message_dispatch.h"
+#include "client/game/music.h"
 #include "client/game/server_link.h"
 #include "client/game/status_window.h"
 #include "client/game/widget_text.h"
@@ -72,5 +73,6 @@ void EnterGameScreen() {
 }
 
 void ShutdownClient() {
+    ShutdownMusic();
     ProgramEnd()();
 }

@@ -51,21 +51,6 @@ Long WeatherState = 0;
 Long DayPhase = 0;
 Byte MaxClasses = 0;
 
-ClassEntry& ClassTable::operator[](int index) {
-    if (!Contains(index)) {
-        throw std::out_of_range("class index out of bounds");
-    }
-    return entries_[static_cast<std::size_t>(index)];
-}
-
-const ClassEntry& ClassTable::operator[](int index) const {
-    return const_cast<ClassTable&>(*this)[index];
-}
-
-void ClassTable::Resize(int maxClasses) {
-    entries_.assign(static_cast<std::size_t>(maxClasses < 0 ? 0 : maxClasses + 1), ClassEntry{});
-}
-
 void ResetKnownPlayer(int index) {
     KnownPlayer& player = KnownPlayers[index];
     KnownPlayer blank;

@@ -7,18 +7,11 @@
 #include "common/bounded_table.h"
 #include "common/fixed_text.h"
 #include "common/game_constants.h"
+#include "common/game_records.h"
 
-using NameText = FixedText<NameLength>;
 // The client keeps the catalogues' long texts (sayings) at 100 characters.
 inline constexpr int ClientSayLength = 100;
 using ClientSayText = FixedText<ClientSayLength>;
-
-struct InventorySlot {
-    Byte Num = 0;  // item number; 0 = empty slot
-    Long Value = 0;
-    Integer Dur = 0;
-    friend bool operator==(const InventorySlot&, const InventorySlot&) = default;
-};
 
 // One per server player slot. Only the local player's entry uses the inventory, worn slots,
 // spells, stats, maxima, LastPickUpAt and JustCast.
@@ -57,16 +50,6 @@ struct KnownPlayer {
     friend bool operator==(const KnownPlayer&, const KnownPlayer&) = default;
 };
 
-struct ItemEntry {
-    NameText Name;
-    Integer Pic = 0;
-    Byte Type = ItemTypeNone;
-    Integer Data1 = 0;
-    Integer Data2 = 0;
-    Integer Data3 = 0;
-    friend bool operator==(const ItemEntry&, const ItemEntry&) = default;
-};
-
 struct NpcEntry {
     NameText Name;
     ClientSayText AttackSay;
@@ -84,14 +67,6 @@ struct NpcEntry {
     friend bool operator==(const NpcEntry&, const NpcEntry&) = default;
 };
 
-struct ShopTrade {
-    Long GiveItem = 0;
-    Long GiveValue = 0;
-    Long GetItem = 0;
-    Long GetValue = 0;
-    friend bool operator==(const ShopTrade&, const ShopTrade&) = default;
-};
-
 struct ShopEntry {
     NameText Name;
     ClientSayText JoinSay;
@@ -99,17 +74,6 @@ struct ShopEntry {
     Byte FixesItems = 0;
     BoundedTable<ShopTrade, 1, TradeLineCount> TradeItem;
     friend bool operator==(const ShopEntry&, const ShopEntry&) = default;
-};
-
-struct SpellEntry {
-    NameText Name;
-    Byte ClassReq = 0;
-    Byte LevelReq = 0;
-    Byte Type = SpellTypeAddHP;
-    Integer Data1 = 0;
-    Integer Data2 = 0;
-    Integer Data3 = 0;
-    friend bool operator==(const SpellEntry&, const SpellEntry&) = default;
 };
 
 // A class as the server's class list sends it, with its starting vitals.
@@ -123,18 +87,6 @@ struct ClassEntry {
     Long MP = 0;
     Long SP = 0;
     friend bool operator==(const ClassEntry&, const ClassEntry&) = default;
-};
-
-struct MapTile {
-    Integer Ground = 0;
-    Integer Mask = 0;
-    Integer Anim = 0;
-    Integer Fringe = 0;
-    Byte Type = TileWalkable;
-    Integer Arg1 = 0;
-    Integer Arg2 = 0;
-    Integer Arg3 = 0;
-    friend bool operator==(const MapTile&, const MapTile&) = default;
 };
 
 template <typename T>
@@ -159,15 +111,6 @@ struct MapRecord {
     friend bool operator==(const MapRecord&, const MapRecord&) = default;
 };
 
-struct MapItem {
-    Byte Num = 0;  // 0 = ground slot empty
-    Long Value = 0;
-    Integer Dur = 0;
-    Byte X = 0;
-    Byte Y = 0;
-    friend bool operator==(const MapItem&, const MapItem&) = default;
-};
-
 // A live NPC as the client draws it; the server keeps its vitals and target.
 struct MapNpc {
     Byte Num = 0;  // 0 = slot empty
@@ -182,20 +125,8 @@ struct MapNpc {
     friend bool operator==(const MapNpc&, const MapNpc&) = default;
 };
 
-// Entries 0..MaxClasses, made afresh by every class list; empty until the first one arrives. An
-// index outside the entries throws std::out_of_range, as the fixed tables do.
-class ClassTable {
-  public:
-    ClassEntry& operator[](int index);
-    const ClassEntry& operator[](int index) const;
-    bool Contains(int index) const { return index >= 0 && index < Size(); }
-    // Makes the table hold entries 0..maxClasses, all blank; earlier entries are dropped.
-    void Resize(int maxClasses);
-    int Size() const { return static_cast<int>(entries_.size()); }
-
-  private:
-    std::vector<ClassEntry> entries_;
-};
+// Entries 0..MaxClasses, made afresh by every class list; empty until the first one arrives.
+using ClassTable = SizedTable<ClassEntry>;
 
 extern BoundedTable<KnownPlayer, 1, SlotCount> KnownPlayers;  // index = the server's player slot
 extern ClassTable Classes;

@@ -9,11 +9,14 @@
 #include <string_view>
 
 #include "client/game/account_messages.h"
+#include "client/game/catalogue_messages.h"
 #include "client/game/chat_log.h"
 #include "client/game/client_windows.h"
 #include "client/game/debug_window.h"
+#include "client/game/map_messages.h"
 #include "client/game/message_fields.h"
 #include "client/game/player_messages.h"
+#include "client/game/trade_messages.h"
 #include "client/game/world_messages.h"
 #include "common/fixed_text.h"
 #include "common/wire.h"
@@ -28,7 +31,7 @@ using Handler = void (*)(const MessageFields&);
 
 struct ChainLink {
     std::string_view Name;  // lower case
-    Handler Handle;         // none yet: the map, NPC, item, door, catalogue and trade messages
+    Handler Handle;
 };
 
 // In the order the names are tested; a name matches one link at most.
@@ -48,41 +51,41 @@ constexpr std::array<ChainLink, 53> Chain{{
     {"playerstats", HandlePlayerStats},
     {"playerdata", HandlePlayerData},
     {"playermove", HandlePlayerMove},
-    {"npcmove", nullptr},
+    {"npcmove", HandleNpcMove},
     {"playerdir", HandlePlayerDir},
-    {"npcdir", nullptr},
+    {"npcdir", HandleNpcDir},
     {"playerxy", HandlePlayerXY},
     {"attack", HandleAttack},
-    {"npcattack", nullptr},
-    {"checkformap", nullptr},
-    {"mapdata", nullptr},
-    {"mapitemdata", nullptr},
-    {"mapnpcdata", nullptr},
-    {"mapdone", nullptr},
+    {"npcattack", HandleNpcAttack},
+    {"checkformap", HandleCheckForMap},
+    {"mapdata", HandleMapData},
+    {"mapitemdata", HandleMapItemData},
+    {"mapnpcdata", HandleMapNpcData},
+    {"mapdone", HandleMapDone},
     {"saymsg", HandleChatMessage},
     {"playermsg", HandleChatMessage},
     {"broadcastmsg", HandleChatMessage},
     {"mapmsg", HandleChatMessage},
     {"globalmsg", HandleChatMessage},
     {"adminmsg", HandleChatMessage},
-    {"spawnitem", nullptr},
-    {"itemeditor", nullptr},
-    {"updateitem", nullptr},
-    {"edititem", nullptr},
-    {"spawnnpc", nullptr},
-    {"npcdead", nullptr},
-    {"npceditor", nullptr},
-    {"updatenpc", nullptr},
-    {"editnpc", nullptr},
-    {"mapkey", nullptr},
-    {"editmap", nullptr},
-    {"shopeditor", nullptr},
-    {"updateshop", nullptr},
-    {"editshop", nullptr},
-    {"spelleditor", nullptr},
-    {"updatespell", nullptr},
-    {"editspell", nullptr},
-    {"trade", nullptr},
+    {"spawnitem", HandleSpawnItem},
+    {"itemeditor", HandleItemEditor},
+    {"updateitem", HandleUpdateItem},
+    {"edititem", HandleEditItem},
+    {"spawnnpc", HandleSpawnNpc},
+    {"npcdead", HandleNpcDead},
+    {"npceditor", HandleNpcEditor},
+    {"updatenpc", HandleUpdateNpc},
+    {"editnpc", HandleEditNpc},
+    {"mapkey", HandleMapKey},
+    {"editmap", HandleEditMap},
+    {"shopeditor", HandleShopEditor},
+    {"updateshop", HandleUpdateShop},
+    {"editshop", HandleEditShop},
+    {"spelleditor", HandleSpellEditor},
+    {"updatespell", HandleUpdateSpell},
+    {"editspell", HandleEditSpell},
+    {"trade", HandleTrade},
     {"spells", HandleSpells},
     {"weather", HandleWeather},
     {"time", HandleTime},

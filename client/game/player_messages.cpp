@@ -11,6 +11,7 @@
 #include "client/game/game_window.h"
 #include "client/game/inventory_list.h"
 #include "client/game/player_accessors.h"
+#include "client/game/sprite_slide.h"
 #include "client/game/widget_text.h"
 #include "common/game_constants.h"
 #include "common/ticks.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr char FreeSpellLine[] = "<free spells slot>";
-constexpr int SlideDistance = 32;
 
 bool LocalPlayerKnown() {
     return LocalPlayerIndex >= 1 && LocalPlayerIndex <= SlotCount;
@@ -185,26 +185,8 @@ void HandlePlayerMove(const MessageFields& fields) {
     player.X = x;
     player.Y = y;
     player.Dir = dir;
-    player.OffsetX = 0;
-    player.OffsetY = 0;
     player.Movement = movement;
-    // The cell is taken at once; the sprite starts a cell back, on the side it came from.
-    switch (dir) {
-        case DirUp:
-            player.OffsetY = SlideDistance;
-            break;
-        case DirDown:
-            player.OffsetY = -SlideDistance;
-            break;
-        case DirLeft:
-            player.OffsetX = SlideDistance;
-            break;
-        case DirRight:
-            player.OffsetX = -SlideDistance;
-            break;
-        default:
-            break;
-    }
+    StartSlideIntoCell(player, dir);
 }
 
 void HandlePlayerDir(const MessageFields& fields) {

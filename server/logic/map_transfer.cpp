@@ -13,14 +13,6 @@
 
 namespace {
 
-bool IsMapNumber(int map) {
-    return map >= 1 && map <= MapCount;
-}
-
-bool IsOnGrid(int x, int y) {
-    return x >= 0 && x < MapWidth && y >= 0 && y < MapHeight;
-}
-
 enum class ShopSaying { Join, Leave };
 
 // "<shop> says, '<saying>'" to the slot, when the map has a shop with that saying.

@@ -10,6 +10,7 @@
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/key_doors.h"
 #include "server/logic/map_transfer.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/world.h"
@@ -130,14 +131,10 @@ void OpenNamedDoor(int slot) {
     if (door == nullptr || door->Type != TileKey) {
         return;
     }
-    DoorState& doors = DoorStates[map];
-    if (doors.DoorOpened[doorX][doorY] != 0) {
+    if (DoorStates[map].DoorOpened[doorX][doorY] != 0) {
         return;
     }
-    doors.DoorOpened[doorX][doorY] = 1;
-    doors.DoorOpenedAt = TickCount();
-    SendToMap(map, MapKeyMessage(doorX, doorY, 1));
-    SendMapText(map, "A door has been unlocked.", ColorBrightWhite);
+    OpenKeyDoor(map, doorX, doorY);
 }
 
 }  // namespace

@@ -1,31 +1,114 @@
-// Entering and leaving the world. For now entering only puts the character on its saved place and
-// leaving only takes it off its map before the slot is emptied; the announcements, the catalogues
-// and the save come with the full entry and exit.
+// Entering the world after the choice of a character, and leaving it when the connection ends.
 #include "server/logic/world_entry.h"
 
+#include <string>
+
+#include "server/connections/console_log.h"
+#include "server/connections/player_list.h"
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/items.h"
 #include "server/logic/map_transfer.h"
+#include "server/world/account_files.h"
+#include "server/world/catalogue_files.h"
+#include "server/world/server_logs.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
 
+namespace {
+
+// Administrators above the moderators come and go in bright white, everyone else in gray.
+int ArrivalColor(int slot) {
+    return GetCharAccess(slot) > AccessModerator ? ColorBrightWhite : ColorGray;
+}
+
+// A boot place off the grid is not taken, so that no character is ever saved outside the map.
+void MoveToBootPlace(int slot) {
+    const MapRecord& map = Maps[GetCharMap(slot)];
+    if (map.BootMap <= 0 || map.BootX >= MapWidth || map.BootY >= MapHeight) {
+        return;
+    }
+    SetCharX(slot, map.BootX);
+    SetCharY(slot, map.BootY);
+    SetCharMap(slot, map.BootMap);
+}
+
+void EndParty(int slot) {
+    AccountRecord& account = Accounts[slot];
+    const int partner = account.PartnerSlot;
+    if (account.Partnered != 1 || !Accounts.Contains(partner)) {
+        return;
+    }
+    Accounts[partner].Partnered = 0;
+    Accounts[partner].PartnerSlot = 0;
+    SendSlotText(partner, GetCharName(slot) + " has left " + ProductName + ", disbanning party.",
+                 ColorLightMagenta);
+}
+
+}  // namespace
+
 void EnterWorld(int slot) {
     Accounts[slot].InGame = true;
+    BroadcastText(GetCharName(slot) + " has joined " + ProductName + "!", ArrivalColor(slot));
+    ShowPlayerInList(slot);
     SendToSlot(slot, LoginOkMessage(slot));
+    ValidateWornSlots(slot);
+
+    SendClassTable(slot);
+    SendItemCatalogue(slot);
+    SendNpcCatalogue(slot);
+    SendShopCatalogue(slot);
+    SendSpellCatalogue(slot);
+
+    SendFullInventory(slot);
+    SendWornSlots(slot);
+    SendCharHP(slot);
+    SendCharMP(slot);
+    SendCharSP(slot);
+    SendCharStats(slot);
+    SendWeatherState(slot);
+    SendDayPhase(slot);
+
+    // A saved place off the world (a hand-edited file) would leave the client waiting for a map
+    // that never comes: such a character starts again at the start place.
+    if (!IsMapNumber(GetCharMap(slot)) || !IsOnGrid(GetCharX(slot), GetCharY(slot))) {
+        SetCharMap(slot, StartMap);
+        SetCharX(slot, StartX);
+        SetCharY(slot, StartY);
+    }
+    // A move from the saved map to itself: it marks the map occupied and starts the transfer.
     MovePlayerToMap(slot, GetCharMap(slot), GetCharX(slot), GetCharY(slot));
+    SendGreeting(slot, ReadMotd());
     SendToSlot(slot, InGameMessage());
+
+    const std::string line =
+        GetAccountLogin(slot) + "/" + GetCharName(slot) + " has began playing " + ProductName + ".";
+    AppendLogLine(line, PlayerLog);
+    AppendConsoleLine(line);
+    RefreshServerCaption();
+    if (!CharacterNameTaken(GetCharName(slot))) {
+        AddNameToCharList(GetCharName(slot));
+    }
 }
 
 void ExitWorld(int slot) {
-    // The flag, not the socket: a peer that has gone still leaves its map.
-    if (Accounts[slot].InGame) {
+    // The flag, not the socket: a peer that has gone still leaves the world and is saved.
+    if (Accounts.Contains(slot) && Accounts[slot].InGame) {
         Accounts[slot].InGame = false;
         const int map = GetCharMap(slot);
-        if (MapOccupied.Contains(map) && CountPlayersOnMap(map) == 0) {
-            MapOccupied[map] = 0;
+        if (IsMapNumber(map)) {
+            if (CountPlayersOnMap(map) == 0) {
+                MapOccupied[map] = 0;
+            }
+            MoveToBootPlace(slot);
         }
+        EndParty(slot);
+        WriteAccountFile(slot);
+        BroadcastText(GetCharName(slot) + " has left " + ProductName + "!", ArrivalColor(slot));
+        AppendConsoleLine(GetCharName(slot) + " has disconnected from " + ProductName + ".");
+        BroadcastGameExit(slot);
     }
     ResetSlot(slot);
 }

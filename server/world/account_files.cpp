@@ -169,6 +169,11 @@ void LoadAccountFile(int slot, std::string_view login) {
     if (const auto text = ReadWholeFile(*path)) {
         ReadAccountText(*text, Accounts[slot]);
     }
+    // The slot saves to the file its "Login" names, so a file whose key is missing or names
+    // another account keeps the login it was loaded under.
+    if (!EqualIgnoringCase(Accounts[slot].Login.Trimmed(), TrimBlanks(login))) {
+        Accounts[slot].Login = login;
+    }
 }
 
 bool WriteAccountFile(int slot) {

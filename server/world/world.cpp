@@ -22,21 +22,3 @@ Long DayPhaseTicks = 0;
 Long RespawnTicks = 0;
 Long LastVitalsRegenAt = 0;
 Long LastNpcRegenAt = 0;
-
-ClassEntry& ClassTable::operator[](int index) {
-    if (!Contains(index)) {
-        throw std::out_of_range("class number out of bounds");
-    }
-    return entries_[static_cast<std::size_t>(index)];
-}
-
-const ClassEntry& ClassTable::operator[](int index) const {
-    if (!Contains(index)) {
-        throw std::out_of_range("class number out of bounds");
-    }
-    return entries_[static_cast<std::size_t>(index)];
-}
-
-void ClassTable::Resize(int maxClasses) {
-    entries_.assign(static_cast<std::size_t>(maxClasses < 0 ? 0 : maxClasses + 1), ClassEntry{});
-}

@@ -7,19 +7,12 @@
 #include "common/bounded_table.h"
 #include "common/fixed_text.h"
 #include "common/game_constants.h"
+#include "common/game_records.h"
 #include "common/wire.h"
 
-using NameText = FixedText<NameLength>;
 using SayText = FixedText<SayLength>;
 
 enum TargetKind : int { TargetKindPlayer = 0, TargetKindNpc = 1 };
-
-struct InventorySlot {
-    Byte Num = 0;  // item number; 0 = empty slot
-    Long Value = 0;
-    Integer Dur = 0;
-    friend bool operator==(const InventorySlot&, const InventorySlot&) = default;
-};
 
 struct CharacterRecord {
     NameText Name;  // blank = no character in this place
@@ -74,18 +67,6 @@ struct AccountRecord {
     Byte AwaitingMap = 0;
 };
 
-struct MapTile {
-    Integer Ground = 0;
-    Integer Mask = 0;
-    Integer Anim = 0;
-    Integer Fringe = 0;
-    Byte Type = TileWalkable;
-    Integer Arg1 = 0;
-    Integer Arg2 = 0;
-    Integer Arg3 = 0;
-    friend bool operator==(const MapTile&, const MapTile&) = default;
-};
-
 using MapTiles = BoundedTable<BoundedTable<MapTile, 0, MapHeight - 1>, 0, MapWidth - 1>;
 
 struct MapRecord {
@@ -112,14 +93,6 @@ struct DoorState {
     Long DoorOpenedAt = 0;
 };
 
-struct MapItem {
-    Byte Num = 0;  // 0 = free ground slot
-    Long Value = 0;
-    Integer Dur = 0;
-    Byte X = 0;
-    Byte Y = 0;
-};
-
 struct MapNpc {
     Integer Num = 0;  // 0 = no NPC alive in this slot
     Integer TargetSlot = 0;
@@ -143,16 +116,6 @@ struct ClassEntry {
     friend bool operator==(const ClassEntry&, const ClassEntry&) = default;
 };
 
-struct ItemEntry {
-    NameText Name;
-    Integer Pic = 0;
-    Byte Type = ItemTypeNone;
-    Integer Data1 = 0;
-    Integer Data2 = 0;
-    Integer Data3 = 0;
-    friend bool operator==(const ItemEntry&, const ItemEntry&) = default;
-};
-
 struct NpcEntry {
     NameText Name;
     SayText AttackSay;  // blank = nothing said
@@ -170,14 +133,6 @@ struct NpcEntry {
     friend bool operator==(const NpcEntry&, const NpcEntry&) = default;
 };
 
-struct ShopTrade {
-    Long GiveItem = 0;
-    Long GiveValue = 0;
-    Long GetItem = 0;
-    Long GetValue = 0;
-    friend bool operator==(const ShopTrade&, const ShopTrade&) = default;
-};
-
 struct ShopEntry {
     NameText Name;
     SayText JoinSay;
@@ -187,32 +142,8 @@ struct ShopEntry {
     friend bool operator==(const ShopEntry&, const ShopEntry&) = default;
 };
 
-struct SpellEntry {
-    NameText Name;
-    Byte ClassReq = 0;  // 0 = every class; k = only class k - 1
-    Byte LevelReq = 0;
-    Byte Type = SpellTypeAddHP;
-    Integer Data1 = 0;
-    Integer Data2 = 0;
-    Integer Data3 = 0;
-    friend bool operator==(const SpellEntry&, const SpellEntry&) = default;
-};
-
 // The class table is the one table sized from its file: entries 0..MaxClasses.
-class ClassTable {
-  public:
-    ClassEntry& operator[](int index);
-    const ClassEntry& operator[](int index) const;
-    bool Contains(int index) const {
-        return index >= 0 && index < static_cast<int>(entries_.size());
-    }
-    // Makes the table hold entries 0..maxClasses, all blank.
-    void Resize(int maxClasses);
-    int Size() const { return static_cast<int>(entries_.size()); }
-
-  private:
-    std::vector<ClassEntry> entries_;
-};
+using ClassTable = SizedTable<ClassEntry>;
 
 extern BoundedTable<AccountRecord, 1, SlotCount> Accounts;
 extern BoundedTable<MapRecord, 1, MapCount> Maps;

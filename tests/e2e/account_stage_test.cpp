@@ -219,8 +219,9 @@ TEST_F(AccountStage, UseCharEntersTheWorldOnTheSavedPlace) {
     GameClient hero = LoggedIn("Hero", "Secret");
     hero.Send("usechar", {"1"});
     const std::vector<Pieces> entry = hero.Until("INGAME");
-    ASSERT_FALSE(entry.empty());
-    EXPECT_EQ(entry.front(), (Pieces{"LOGINOK", "1"}));
+    ASSERT_GE(entry.size(), 2u);
+    EXPECT_EQ(entry[0], (Pieces{"GLOBALMSG", "Bob has joined Velmar Engine!", "8"}));
+    EXPECT_EQ(entry[1], (Pieces{"LOGINOK", "1"}));
     const auto check = std::find_if(entry.begin(), entry.end(),
                                     [](const Pieces& m) { return m.front() == "CHECKFORMAP"; });
     ASSERT_NE(check, entry.end());

@@ -131,6 +131,7 @@ struct SeedCharacter {
     int x = 8;
     int y = 6;
     int dir = 0;
+    int access = 0;
 };
 
 // A map file's fields as the tests set them; every cell not named is walkable.
@@ -197,7 +198,8 @@ class SeededServer {
             text += "[CHAR" + std::to_string(i + 1) + "]\r\nName=" + c.name +
                     "\r\nClass=" + std::to_string(c.classNum) + "\r\nSprite=1\r\nLevel=1\r\n" +
                     "HP=10\r\nMap=" + std::to_string(c.map) + "\r\nX=" + std::to_string(c.x) +
-                    "\r\nY=" + std::to_string(c.y) + "\r\nDir=" + std::to_string(c.dir) + "\r\n";
+                    "\r\nY=" + std::to_string(c.y) + "\r\nDir=" + std::to_string(c.dir) +
+                    "\r\nAccess=" + std::to_string(c.access) + "\r\n";
             names += c.name + "\r\n";
         }
         std::string lower = login;
@@ -235,5 +237,16 @@ inline GameClient LoggedIn(const std::string& login, const std::string& password
     EXPECT_TRUE(client.Connect());
     client.Send("login", {login, password, "0", "0", "1"});
     client.Expect("ALLCHARS");
+    return client;
+}
+
+// A connection whose first character has entered the world and whose map transfer is done (the
+// map taken from the client's cache).
+inline GameClient InTheWorld(const std::string& login, const std::string& password) {
+    GameClient client = LoggedIn(login, password);
+    client.Send("usechar", {"1"});
+    client.Until("INGAME");
+    client.Send("needmap", {"no"});
+    client.Until("MAPDONE");
     return client;
 }

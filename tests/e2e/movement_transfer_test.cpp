@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/account_world.h"
+#include "e2e/world_player.h"
 
 namespace {
-
-// A player in the world, its map transfer done.
-struct Player {
-    GameClient client;
-    std::string slot;
-};
 
 class MovementOverTheWire : public ::testing::Test {
   protected:
@@ -33,18 +27,7 @@ class MovementOverTheWire : public ::testing::Test {
     }
     void TearDown() override { world_.Stop(); }
 
-    // Logs in, chooses the first character and answers the map check.
-    Player Enter(const std::string& login) {
-        Player player{LoggedIn(login, "pw1"), ""};
-        player.client.Send("usechar", {"1"});
-        const std::vector<Pieces> entry = player.client.Until("INGAME");
-        if (!entry.empty() && entry.front().size() > 1) {
-            player.slot = entry.front()[1];
-        }
-        player.client.Send("needmap", {"no"});
-        player.client.Until("MAPDONE");
-        return player;
-    }
+    Player Enter(const std::string& login) { return EnterWithFirstCharacter(login, "pw1"); }
 
     static constexpr int TileBlockedType = 1;
     static constexpr int TileWarpType = 2;
@@ -78,6 +61,9 @@ TEST_F(MovementOverTheWire, AStepTheMapDoesNotAllowBoots) {
     EXPECT_EQ(
         bob.client.Next(),
         (Pieces{"GLOBALMSG", "AnnAcct/Ann has been booted for (Position Modification)", "15"}));
+    EXPECT_EQ(bob.client.Next(), (Pieces{"GLOBALMSG", "Ann has left Velmar Engine!", "8"}));
+    EXPECT_EQ(bob.client.Next(),
+              (Pieces{"PLAYERDATA", ann.slot, "", "0", "0", "0", "0", "0", "0", "0"}));
 
     eve.client.Send("playermove", {"3", "2"});
     EXPECT_EQ(eve.client.SkipTo("ALERTMSG"), (Pieces{"ALERTMSG", LostConnectionText}));

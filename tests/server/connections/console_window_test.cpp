@@ -193,6 +193,7 @@ TEST_F(ConsoleWindowTest, KickAlertsAndDropsThePlayerOfTheSelectedRowOnly) {
     EXPECT_EQ(transport_.closed, std::vector<int>{2});
     EXPECT_TRUE(IsSlotInGame(1));
     EXPECT_EQ(Row(2)->text(ColumnCharacter), "");
+    transport_.Take(1);  // Bob's departure
 
     // A row nobody plays in, and no row at all, do nothing.
     for (bool select : {true, false}) {

@@ -180,8 +180,22 @@ TEST_F(PlayerConnectionsTest, BootTellsEveryoneInTheWorldThenAlertsAndDrops) {
     transport_.Connect(4);  // account stage: hears nothing
     BootWithReason(2, "Hacking");
     const std::string line = BootLine("bob/Bob", "Hacking");
-    EXPECT_EQ(transport_.Take(1), std::vector<std::string>{line});
-    EXPECT_EQ(transport_.Take(3), std::vector<std::string>{line});
+    // The boot line, then the booted player's departure.
+    const std::vector<std::string> heard{
+        line, MessageWriter("GLOBALMSG").Text("Bob has left Velmar Engine!").Number(8).Finish(),
+        MessageWriter("PLAYERDATA")
+            .Number(2)
+            .Text("")
+            .Number(0)
+            .Number(0)
+            .Number(0)
+            .Number(0)
+            .Number(0)
+            .Number(0)
+            .Number(0)
+            .Finish()};
+    EXPECT_EQ(transport_.Take(1), heard);
+    EXPECT_EQ(transport_.Take(3), heard);
     EXPECT_EQ(transport_.Take(2), (std::vector<std::string>{line, LostConnectionAlert}));
     EXPECT_TRUE(transport_.Take(4).empty());
     EXPECT_FALSE(IsSlotConnected(2));
@@ -207,7 +221,8 @@ TEST_F(PlayerConnectionsTest, DropLogsTheAddressClosesRefreshesTheCaptionAndEmpt
     const std::uint32_t drops = SlotDropCount(5);
     DropSlot(5);
     SetCaptionRefresher(nullptr);
-    EXPECT_EQ(log_, std::vector<std::string>{"Connection from 10.0.0.7 has been terminated."});
+    EXPECT_EQ(log_, (std::vector<std::string>{"Bob has disconnected from Velmar Engine.",
+                                              "Connection from 10.0.0.7 has been terminated."}));
     EXPECT_EQ(transport_.closed, std::vector<int>{5});
     EXPECT_EQ(captions, 1);
     EXPECT_EQ(SlotDropCount(5), drops + 1);
@@ -237,7 +252,8 @@ TEST_F(PlayerConnectionsTest, NewConnectionTakesTheLowestFreeSlotAndNothingOfIts
     EXPECT_FALSE(Accounts[4].InGame);
     EXPECT_TRUE(Accounts[4].Login.IsBlank());
     EXPECT_EQ(Accounts[4].CharNum, 0);
-    EXPECT_EQ(log_, std::vector<std::string>{"Connection from 127.0.0.1 has been terminated."});
+    EXPECT_EQ(log_, (std::vector<std::string>{"Bob has disconnected from Velmar Engine.",
+                                              "Connection from 127.0.0.1 has been terminated."}));
 
     // Half a message from the last connection is not glued to the next one's first.
     transport_.Connect(4);

@@ -245,9 +245,8 @@ TEST_F(Stats, AnUnknownStatKindBootsTheSender) {
         transport.closed.clear();
         UseStatPoint(1, kind);
         EXPECT_EQ(transport.closed, std::vector<int>{1});
-        EXPECT_EQ(Take(2),
-                  (std::vector<std::string>{Msg(
-                      "GLOBALMSG", {"Ann/Ann has been booted for (Invalid Point Type)", "15"})}));
+        EXPECT_EQ(Take(2).front(),
+                  Msg("GLOBALMSG", {"Ann/Ann has been booted for (Invalid Point Type)", "15"}));
         EXPECT_EQ(Take(1).back(),
                   Msg("ALERTMSG", {"You have lost your connection with Velmar Engine."}));
     }

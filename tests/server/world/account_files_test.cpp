@@ -187,6 +187,19 @@ TEST_F(AccountFiles, OneAccountFileServesTheLoginInEveryCase) {
     EXPECT_FALSE(AccountFileExists("Hero"));
 }
 
+TEST_F(AccountFiles, AFileWhoseLoginKeyNamesAnotherAccountStillSavesToItself) {
+    ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    ASSERT_TRUE(CreateAccount(1, "Admin", "Secret2"));
+    ASSERT_TRUE(WriteIniValue(folder / "accounts/hero.ini", "GENERAL", "Login", "Admin"));
+    const auto adminBefore = ReadWholeFile(folder / "accounts/admin.ini");
+    LoadAccountFile(2, "hero");
+    EXPECT_EQ(GetAccountLogin(2), "hero");
+    Accounts[2].Chars[1].Name = "Cal";
+    ASSERT_TRUE(WriteAccountFile(2));
+    EXPECT_EQ(ReadIniValue(folder / "accounts/hero.ini", "CHAR1", "Name"), "Cal");
+    EXPECT_EQ(ReadWholeFile(folder / "accounts/admin.ini"), adminBefore);
+}
+
 TEST_F(AccountFiles, ValuesAreReadRoundedHalfToEvenAndABadOneLeavesOnlyItsFieldAtZero) {
     const std::string text =
         "[GENERAL]\r\nLogin=ABCDEFGHIJKLMNOPQRSTUVWXY\r\nPassword=$argon2id$x\r\n"

@@ -81,7 +81,9 @@ TEST_F(Bans, AnAdministratorsBanIsListedAnnouncedLoggedAndEndsTheConnection) {
     const std::string announcement = "GLOBALMSG Bob has been banned from Velmar Engine by Alice!";
     EXPECT_EQ(Texts(3),
               (std::vector<std::string>{announcement, "ALERTMSG You have been banned by Alice!"}));
-    EXPECT_EQ(Texts(7), std::vector<std::string>{announcement});
+    EXPECT_EQ(Texts(7),
+              (std::vector<std::string>{announcement, "GLOBALMSG Bob has left Velmar Engine!",
+                                        "PLAYERDATA 3"}));
     EXPECT_EQ(transport.closed, std::vector<int>{3});
     EXPECT_EQ(WithoutTimes(Slurp("logs/admin.log")), "Alice has banned Bob.\n");
 
