@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "e2e/account_world.h"
+#include "e2e/world_player.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ class ChatOverTheWire : public ::testing::Test {
 };
 
 TEST_F(ChatOverTheWire, TwoPlayersTalkOnTheirMapAndInPrivate) {
-    WorldPlayer ann = EnterWorld("AnnAcct", "pw1");
-    WorldPlayer bob = EnterWorld("BobAcct", "pw1");
-    WorldPlayer cid = EnterWorld("CidAcct", "pw1");
-    for (WorldPlayer* player : {&ann, &bob, &cid}) {
+    Player ann = EnterWithFirstCharacter("AnnAcct", "pw1");
+    Player bob = EnterWithFirstCharacter("BobAcct", "pw1");
+    Player cid = EnterWithFirstCharacter("CidAcct", "pw1");
+    for (Player* player : {&ann, &bob, &cid}) {
         player->client.Drain();
     }
 

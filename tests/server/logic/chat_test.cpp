@@ -20,8 +20,12 @@
 
 namespace {
 
+using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 std::string Text(const char* name, const std::string& text, int color) {
     return MessageWriter(name).Text(text).Number(color).Finish();
@@ -164,8 +168,9 @@ TEST_F(ChatWorld, ABadCharacterBootsTheSenderAndNoPartOfTheTextGoesAnywhere) {
         {[](std::string_view t) { HandlePlayerMsg(Cal, "Ann", t); },
          "Player Msg Text Modification"},
     };
-    for (const std::string& bad : {std::string("tab\there"), std::string("caf\xe9"),
-                                   std::string("del\x7f"), std::string("bell\x07")}) {
+    // Each bad text starts with the clean "zqx", which must not turn up anywhere.
+    for (const std::string& bad : {std::string("zqx\there"), std::string("zqx caf\xe9"),
+                                   std::string("zqx\x7f"), std::string("zqx\x07")}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.reason) + " / " + bad);
             PutInWorld(Cal, "cal_acct", "Cal", 6, AccessModerator);
@@ -175,8 +180,14 @@ TEST_F(ChatWorld, ABadCharacterBootsTheSenderAndNoPartOfTheTextGoesAnywhere) {
             const std::string boot =
                 Text("GLOBALMSG",
                      std::string("cal_acct/Cal has been booted for (") + c.reason + ")", 15);
+            // The others read the boot first; the leave notices that follow are the world's.
             for (int slot : {Ann, Bob, Dee, Eve}) {
-                EXPECT_THAT(transport_.Take(slot), ElementsAre(boot)) << "slot " << slot;
+                const auto sent = transport_.Take(slot);
+                EXPECT_THAT(sent, Contains(boot)) << "slot " << slot;
+                if (!sent.empty()) {
+                    EXPECT_EQ(sent.front(), boot) << "slot " << slot;
+                }
+                EXPECT_THAT(sent, Each(Not(HasSubstr("zqx")))) << "slot " << slot;
             }
             EXPECT_THAT(transport_.Take(Cal),
                         ElementsAre(boot, MessageWriter("ALERTMSG")
@@ -185,8 +196,9 @@ TEST_F(ChatWorld, ABadCharacterBootsTheSenderAndNoPartOfTheTextGoesAnywhere) {
                                               .Finish()));
             EXPECT_THAT(transport_.Take(Choosing), IsEmpty());
             EXPECT_THAT(transport_.closed, ElementsAre(Cal));
-            EXPECT_THAT(LogLines(PlayerLog), IsEmpty());
-            EXPECT_THAT(LogLines(AdminLog), IsEmpty());
+            EXPECT_THAT(LogLines(PlayerLog), Each(Not(HasSubstr("zqx"))));
+            EXPECT_THAT(LogLines(AdminLog), Each(Not(HasSubstr("zqx"))));
+            EXPECT_THAT(log_, Each(Not(HasSubstr("zqx"))));
         }
     }
 }
