@@ -1,12 +1,14 @@
 // The game window's layout.
 #include "client/game/game_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "client/game/chat_line.h"
 #include "client/game/client_startup.h"
 #include "common/game_constants.h"
 
@@ -90,6 +92,8 @@ GameWindow::GameWindow() {
     lstInv = AddListPanel(picInv, "lstInv", "Inventory");
     picPlayerSpells = AddPanel(picScreen, "picPlayerSpells", SpellsPlace, QColor(232, 222, 196));
     lstSpells = AddListPanel(picPlayerSpells, "lstSpells", "Spells");
+
+    QApplication::instance()->installEventFilter(new ChatKeyPreview(this));
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
