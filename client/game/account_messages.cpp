@@ -12,6 +12,7 @@
 #include "client/game/client_startup.h"
 #include "client/game/client_tables.h"
 #include "client/game/client_windows.h"
+#include "client/game/frame_loop.h"
 #include "client/game/main_menu_window.h"
 #include "client/game/message_boxes.h"
 #include "client/game/new_char_window.h"
@@ -135,4 +136,5 @@ void HandleClassesData(const MessageFields& fields) {
 void HandleInGame(const MessageFields&) {
     GameRunning = true;
     EnterGameScreen();
+    RunFrameLoop();
 }

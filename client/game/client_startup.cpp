@@ -9,6 +9,8 @@
 
 #include "client/game/client_tables.h"
 #include "client/game/client_windows.h"
+#include "client/game/drawing_surfaces.h"
+#include "client/game/frame_loop.h"
 #include "client/game/game_window.h"
 #include "client/game/main_menu_window.h"
 #include "client/game/message_dispatch.h"
@@ -70,9 +72,12 @@ void ShowStatusText(std::string_view text) {
 void EnterGameScreen() {
     frmVelmar().show();
     frmSendGetData().hide();
+    StartDirectDraw();
 }
 
 void ShutdownClient() {
+    StopFrameLoop();
+    ReleaseDirectDraw();
     ShutdownMusic();
     ProgramEnd()();
 }

@@ -10,9 +10,10 @@
 void StartClient();
 // The line of the status window.
 void ShowStatusText(std::string_view text);
-// Shows the game window in place of the status window.
+// Shows the game window in place of the status window and makes the drawing surfaces.
 void EnterGameScreen();
-// Ends the program at once: no further handler runs and every window goes with the process.
+// Stops the frame loop, releases the drawing surfaces and ends the program at once: no further
+// handler runs and every window goes with the process.
 void ShutdownClient();
 
 // What ShutdownClient does last; by default it ends the process. Tests record the call instead.

@@ -1,12 +1,14 @@
 // The game window's layout.
 #include "client/game/game_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "client/game/chat_line.h"
 #include "client/game/client_startup.h"
 #include "common/game_constants.h"
 
@@ -19,8 +21,6 @@ constexpr QRect ChatLogPlace(8, 416, 513, 105);
 constexpr QRect SideBarPlace(528, 8, 132, 387);
 constexpr QRect InventoryPlace(16, 184, 169, 195);
 constexpr QRect SpellsPlace(192, 200, 169, 179);
-
-const QColor ViewColour(64, 64, 64);
 
 QWidget* AddPanel(QWidget* parent, const char* name, QRect where, const QColor& colour) {
     auto* panel = new QWidget(parent);
@@ -65,7 +65,8 @@ GameWindow::GameWindow() {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    picScreen = AddPanel(this, "picScreen", ViewPlace, ViewColour);
+    picScreen = new GameView(this);
+    picScreen->setGeometry(ViewPlace);
     txtMyChat = new QLineEdit(this);
     txtMyChat->setObjectName(QStringLiteral("txtMyChat"));
     txtMyChat->setGeometry(ChatLinePlace);
@@ -91,6 +92,8 @@ GameWindow::GameWindow() {
     lstInv = AddListPanel(picInv, "lstInv", "Inventory");
     picPlayerSpells = AddPanel(picScreen, "picPlayerSpells", SpellsPlace, QColor(232, 222, 196));
     lstSpells = AddListPanel(picPlayerSpells, "lstSpells", "Spells");
+
+    QApplication::instance()->installEventFilter(new ChatKeyPreview(this));
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

@@ -4,10 +4,15 @@
 
 #include <QWidget>
 
+#include "client/game/game_view.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTextEdit;
+
+// Width in pixels while the map editor panel at the right is open (14175 twips).
+inline constexpr int MapEditorWindowWidth = 945;
 
 class GameWindow : public QWidget {
     Q_OBJECT
@@ -15,7 +20,7 @@ class GameWindow : public QWidget {
   public:
     GameWindow();
 
-    QWidget* picScreen;  // the 512 by 384 game view
+    GameView* picScreen;  // the 512 by 384 game view
     QLineEdit* txtMyChat;
     QTextEdit* txtChat;  // the coloured chat log
     QWidget* picGUI;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +24,8 @@
 #include "client/game/client_startup.h"
 #include "client/game/client_tables.h"
 #include "client/game/client_windows.h"
+#include "client/game/drawing_surfaces.h"
+#include "client/game/frame_loop.h"
 #include "client/game/message_dispatch.h"
 #include "client/game/server_link.h"
 #include "common/program_folder.h"
@@ -128,6 +131,9 @@ struct ScreenTest : ::testing::Test {
     }
 
     void TearDown() override {
+        StopFrameLoop();
+        ReleaseDirectDraw();
+        GameRunning = false;
         CloseServerLink();
         UnloadClientWindows();
         SetProgramEnd({});

@@ -1,0 +1,22 @@
+// picScreen, the game view: shows the last frame the frame loop finished and nothing else.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class GameView : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit GameView(QWidget* parent);
+
+    // Keeps a copy of the finished frame and repaints with it.
+    void ShowFrame(const QImage& frame);
+    const QImage& ShownFrame() const { return shown_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage shown_;  // empty until the first frame: the view's plain colour shows
+};
