@@ -110,8 +110,11 @@ TEST_F(Combat, WornItemsWarnThenBreakButStillCount) {
     Wear(1, 2, 2, 1);
     EXPECT_EQ(ComputeMeleeDamage(1), 7);
     EXPECT_EQ(ComputeArmorValue(1), 3);
-    EXPECT_THAT(NamesOf(transport_.Take(1)),
-                ElementsAre("PLAYERMSG", "PLAYERMSG", "PLAYERWORNEQ", "PLAYERINVUPDATE"));
+    // The broken mail leaves the inventory and its worn slot.
+    EXPECT_THAT(transport_.Take(1), ElementsAre(Text("Your Sword is about to break!", 14),
+                                                Text("Your Mail has broken.", 14),
+                                                Msg("PLAYERWORNEQ", {"0", "1", "0", "0"}),
+                                                Msg("PLAYERINVUPDATE", {"2", "0", "0", "0"})));
     EXPECT_EQ(CurrentChar(1).Inv[2].Num, 0);
     EXPECT_EQ(CurrentChar(1).ArmorSlot, 0);
 

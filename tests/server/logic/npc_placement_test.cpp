@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/program_folder.h"
 #include "server/logic/dispatcher.h"
