@@ -7,6 +7,7 @@
 
 #include "server/logic/dispatcher.h"
 #include "server/support/fake_transport.h"
+#include "server/support/item_catalogue.h"
 #include "server/support/wire_messages.h"
 #include "server/world/storage_fixture.h"
 #include "server/world/world.h"
@@ -22,21 +23,6 @@ using ::testing::IsEmpty;
 enum CatalogueItem : int { Gold = 1, Sword = 2, Helmet = 3, Stone = 4, FireScroll = 5, Dagger = 6 };
 constexpr int ShopMap = 5;
 constexpr int Bazaar = 7;
-
-std::string Text(const std::string& text, int color) {
-    return Msg("PLAYERMSG", {text, std::to_string(color)});
-}
-std::string InvUpdate(int invSlot, int num, int value, int dur) {
-    return Msg("PLAYERINVUPDATE", {std::to_string(invSlot), std::to_string(num),
-                                   std::to_string(value), std::to_string(dur)});
-}
-
-void DefineItem(int num, const char* name, int type, int data1 = 0, int data2 = 0) {
-    Items[num].Name = name;
-    Items[num].Type = static_cast<Byte>(type);
-    Items[num].Data1 = static_cast<Integer>(data1);
-    Items[num].Data2 = static_cast<Integer>(data2);
-}
 
 // Ann stands on map 5, whose shop is number 7; the folder is her own, as a boot saves her.
 class Shopping : public StorageTest {
@@ -97,12 +83,12 @@ class Shopping : public StorageTest {
 TEST_F(Shopping, TheTradeWindowNamesTheScrollsClassesFirst) {
     EXPECT_THAT(
         Sent("trade"),
-        ElementsAre(Text("Fire Scroll can only be used by a Mage.", 14),
+        ElementsAre(PlayerText("Fire Scroll can only be used by a Mage.", 14),
                     Msg("TRADE", {"7", "0", "1", "50", "3", "1", "2", "1",  "1", "30", "0", "0",
                                   "0", "0", "4", "2",  "1", "5", "0", "0",  "0", "0",  "0", "0",
                                   "0", "0", "0", "0",  "0", "0", "1", "10", "5", "0"})));
     Accounts[1].Chars[1].Map = 6;
-    EXPECT_THAT(Sent("trade"), ElementsAre(Text("There is no shop here.", 12)));
+    EXPECT_THAT(Sent("trade"), ElementsAre(PlayerText("There is no shop here.", 12)));
 }
 
 TEST_F(Shopping, ARowOutsideTheShopsEightDisconnects) {
@@ -122,19 +108,19 @@ TEST_F(Shopping, ARowOutsideTheShopsEightDisconnects) {
 
 TEST_F(Shopping, GoldBuysAHelmetWithFullDurability) {
     Carry(1, Gold, 49);
-    EXPECT_THAT(Sent("traderequest", {"1"}), ElementsAre(Text("Trade unsuccessful.", 12)));
+    EXPECT_THAT(Sent("traderequest", {"1"}), ElementsAre(PlayerText("Trade unsuccessful.", 12)));
     EXPECT_EQ(Inv(1).Value, 49);
 
     Carry(1, Gold, 50);
     // The emptied gold slot is the first free one, so the helmet lands there.
     EXPECT_THAT(Sent("traderequest", {"1"}),
                 ElementsAre(InvUpdate(1, 0, 0, 0), InvUpdate(1, Helmet, 1, 30),
-                            Text("The trade was successful!", 14)));
+                            PlayerText("The trade was successful!", 14)));
 
     Carry(1, Gold, 80);
     EXPECT_THAT(Sent("traderequest", {"1"}),
                 ElementsAre(InvUpdate(1, Gold, 30, 0), InvUpdate(2, Helmet, 1, 30),
-                            Text("The trade was successful!", 14)));
+                            PlayerText("The trade was successful!", 14)));
 }
 
 TEST_F(Shopping, ASwordIsSoldIntoTheGoldStackCarried) {
@@ -143,22 +129,22 @@ TEST_F(Shopping, ASwordIsSoldIntoTheGoldStackCarried) {
     Carry(3, Gold, 5);
     EXPECT_THAT(Sent("traderequest", {"2"}),
                 ElementsAre(InvUpdate(2, 0, 0, 0), InvUpdate(3, Gold, 35, 0),
-                            Text("The trade was successful!", 14)));
+                            PlayerText("The trade was successful!", 14)));
 }
 
 TEST_F(Shopping, AFullInventoryTakesOnlyMoreOfACurrencyItCarries) {
     FillInventory(Stone);
     EXPECT_THAT(Sent("traderequest", {"8"}),
-                ElementsAre(Text("Trade unsuccessful, inventory full.", 12)));
+                ElementsAre(PlayerText("Trade unsuccessful, inventory full.", 12)));
     // The slot the sword would free is not counted on.
     Carry(50, Sword, 0, 70);
     EXPECT_THAT(Sent("traderequest", {"2"}),
-                ElementsAre(Text("Trade unsuccessful, inventory full.", 12)));
+                ElementsAre(PlayerText("Trade unsuccessful, inventory full.", 12)));
     EXPECT_EQ(Inv(50).Num, Sword);
     Carry(49, Gold, 5);
     EXPECT_THAT(Sent("traderequest", {"2"}),
                 ElementsAre(InvUpdate(50, 0, 0, 0), InvUpdate(49, Gold, 35, 0),
-                            Text("The trade was successful!", 14)));
+                            PlayerText("The trade was successful!", 14)));
 }
 
 TEST_F(Shopping, RowsThatCannotBeTradedChangeNothing) {
@@ -166,13 +152,13 @@ TEST_F(Shopping, RowsThatCannotBeTradedChangeNothing) {
     Carry(2, Gold, 100);
     // Only one of an item that is not a currency ever counts.
     Carry(3, Stone);
-    EXPECT_THAT(Sent("traderequest", {"4"}), ElementsAre(Text("Trade unsuccessful.", 12)));
+    EXPECT_THAT(Sent("traderequest", {"4"}), ElementsAre(PlayerText("Trade unsuccessful.", 12)));
     // An empty row has nothing to receive.
     EXPECT_THAT(Sent("traderequest", {"3"}),
-                ElementsAre(Text("Trade unsuccessful, inventory full.", 12)));
+                ElementsAre(PlayerText("Trade unsuccessful, inventory full.", 12)));
     Accounts[1].Chars[1].Map = 6;
     EXPECT_THAT(Sent("traderequest", {"1"}),
-                ElementsAre(Text("Trade unsuccessful, inventory full.", 12)));
+                ElementsAre(PlayerText("Trade unsuccessful, inventory full.", 12)));
     EXPECT_EQ(Inv(2).Value, 100);
     EXPECT_EQ(Inv(4).Num, 0);
 }
@@ -187,23 +173,23 @@ TEST_F(Shopping, ARepairCostsHalfThePointsAtAFifthOfTheStrength) {
     // A sword of strength 12 (2 gold a point) at 40 of 100: 60 gold for a full repair.
     const std::vector<Case> cases = {
         {100,
-         {InvUpdate(1, Gold, 40, 0), Text("Item has been totally restored for 60 gold!", 9)},
+         {InvUpdate(1, Gold, 40, 0), PlayerText("Item has been totally restored for 60 gold!", 9)},
          40,
          100},
         {60,
-         {InvUpdate(1, 0, 0, 0), Text("Item has been totally restored for 60 gold!", 9)},
+         {InvUpdate(1, 0, 0, 0), PlayerText("Item has been totally restored for 60 gold!", 9)},
          0,
          100},
         // 7.5 points round to 8, 2.5 to 2.
         {15,
-         {InvUpdate(1, Gold, 7, 0), Text("Item has been partially fixed for 8 gold!", 9)},
+         {InvUpdate(1, Gold, 7, 0), PlayerText("Item has been partially fixed for 8 gold!", 9)},
          7,
          48},
         {5,
-         {InvUpdate(1, Gold, 3, 0), Text("Item has been partially fixed for 2 gold!", 9)},
+         {InvUpdate(1, Gold, 3, 0), PlayerText("Item has been partially fixed for 2 gold!", 9)},
          3,
          42},
-        {1, {Text("Insufficient gold to fix this item!", 12)}, 1, 40},
+        {1, {PlayerText("Insufficient gold to fix this item!", 12)}, 1, 40},
     };
     for (const Case& c : cases) {
         Carry(1, Gold, c.gold);
@@ -219,7 +205,7 @@ TEST_F(Shopping, ARepairIsNeverFree) {
     Carry(2, Dagger, 0, 9);
     EXPECT_THAT(Sent("fixitem", {"2"}),
                 ElementsAre(InvUpdate(1, Gold, 9, 0),
-                            Text("Item has been totally restored for 1 gold!", 9)));
+                            PlayerText("Item has been totally restored for 1 gold!", 9)));
     EXPECT_EQ(Inv(2).Dur, 10);
 }
 
@@ -230,16 +216,17 @@ TEST_F(Shopping, RepairsAreRefusedWithTheirReasons) {
     for (const char* invSlot : {"0", "51", "1", "4", ""}) {
         EXPECT_THAT(
             Sent("fixitem", {invSlot}),
-            ElementsAre(Text("You can only fix weapons, armors, helmets, and shields.", 12)))
+            ElementsAre(PlayerText("You can only fix weapons, armors, helmets, and shields.", 12)))
             << invSlot;
     }
     // Perfect condition is told even without gold.
     EXPECT_THAT(Sent("fixitem", {"2"}),
-                ElementsAre(Text("This item is in perfect condition!", 15)));
+                ElementsAre(PlayerText("This item is in perfect condition!", 15)));
     FillInventory(Stone);
     Carry(1, Gold, 1000);
     Carry(3, Sword, 0, 10);
-    EXPECT_THAT(Sent("fixitem", {"3"}), ElementsAre(Text("You have no inventory space left!", 12)));
+    EXPECT_THAT(Sent("fixitem", {"3"}),
+                ElementsAre(PlayerText("You have no inventory space left!", 12)));
     EXPECT_EQ(Inv(3).Dur, 10);
 }
 
