@@ -116,6 +116,12 @@ TEST_F(Parties, LevelsFiveApartAndModeratorsMayFormAParty) {
                 ElementsAre(Text("Party request has been sent to Bob.")));
 }
 
+TEST_F(Parties, AnInvitationWithoutANameFieldFindsNobody) {
+    transport_.Take(1);
+    DispatchRequest(1, "PARTY");
+    EXPECT_THAT(transport_.Take(1), ElementsAre(Text("Player is not online.", 15)));
+}
+
 TEST_F(Parties, InvitingOneselfDoesNothing) {
     EXPECT_THAT(Send(1, "PARTY", {"ANN"}), IsEmpty());
     EXPECT_THAT(Send(1, "PARTY", {"A"}), IsEmpty());
