@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "client/game/chat_line.h"
 #include "client/game/client_startup.h"
 #include "client/game/keyboard_input.h"
 #include "client/game/player_actions.h"
@@ -94,6 +95,7 @@ GameWindow::GameWindow() {
     picPlayerSpells = AddPanel(picScreen, "picPlayerSpells", SpellsPlace, QColor(232, 222, 196));
     lstSpells = AddListPanel(picPlayerSpells, "lstSpells", "Spells");
 
+    QApplication::instance()->installEventFilter(new ChatKeyPreview(this));
     picScreen->installEventFilter(new ViewMousePreview(picScreen));
     // Last, so that the movement keys are seen before any other preview of the window's keys.
     QApplication::instance()->installEventFilter(new MoveKeyPreview(this));

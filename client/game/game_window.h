@@ -11,6 +11,9 @@ class QLineEdit;
 class QListWidget;
 class QTextEdit;
 
+// Width in pixels while the map editor panel at the right is open (14175 twips).
+inline constexpr int MapEditorWindowWidth = 945;
+
 class GameWindow : public QWidget {
     Q_OBJECT
 

@@ -5,6 +5,9 @@
 
 #include "server/logic/request_fields.h"
 
+// The answer to a request that names a player nobody in the world matches.
+inline constexpr char PlayerNotOnline[] = "Player is not online.";
+
 inline constexpr char SayTextModification[] = "Say Text Modification";
 inline constexpr char EmoteTextModification[] = "Emote Text Modification";
 inline constexpr char BroadcastTextModification[] = "Broadcast Text Modification";

@@ -1,4 +1,4 @@
-// Filling the maps with the items their item cells define. NPCs are not placed yet.
+// Filling the maps with the items their item cells define.
 #include "server/logic/map_seeding.h"
 
 #include "server/logic/items.h"
@@ -29,5 +29,3 @@ void SeedAllMapItems() {
         SeedMapItems(map);
     }
 }
-
-void PlaceAllMapNpcs() {}

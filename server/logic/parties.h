@@ -1,4 +1,4 @@
-// Parties of two: invite, join, leave.
+// Parties of two: invite, join, leave, and the end of a party when a partner leaves the world.
 #pragma once
 
 #include "server/logic/request_fields.h"
@@ -6,3 +6,7 @@
 void HandleParty(int slot, NameField name);
 void HandleJoinParty(int slot);
 void HandleLeaveParty(int slot);
+
+// The slot is leaving the world: a partner in a standing party is told and set free (a pending
+// request is left as it is).
+void EndPartyOnExit(int slot);

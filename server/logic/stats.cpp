@@ -2,6 +2,7 @@
 #include "server/logic/stats.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "server/connections/player_connections.h"
@@ -80,11 +81,11 @@ void UseStatPoint(int slot, Long statKind) {
     SendCharStats(slot);
 }
 
-void SendStatLines(int slot) {
+std::array<std::string, 5> StatLines(int slot) {
     const CharacterRecord& c = CurrentChar(slot);
     const int critical = std::min(c.Level / 2 + c.STR / 2, MaxChance);
     const int block = std::min(c.Level / 2 + c.DEF / 2, MaxChance);
-    const std::string lines[] = {
+    return {
         "-=- Stats for " + GetCharName(slot) + " -=-",
         "Level: " + Text(c.Level) + "  Exp: " + Text(c.Exp) + "/" + Text(ExpForNextLevel(slot)),
         "HP: " + Text(c.HP) + "/" + Text(CharFullHP(slot)) + "  MP: " + Text(c.MP) + "/" +
@@ -93,7 +94,10 @@ void SendStatLines(int slot) {
             "  SPEED: " + Text(c.SPEED),
         "Critical Hit Chance: " + Text(critical) + "%, Block Chance: " + Text(block) + "%",
     };
-    for (const std::string& line : lines) {
+}
+
+void SendStatLines(int slot) {
+    for (const std::string& line : StatLines(slot)) {
         SendSlotText(slot, line, ColorBrightWhite);
     }
 }

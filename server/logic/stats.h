@@ -1,6 +1,9 @@
 // Experience and level gain, stat training and the player's own statistics lines.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "common/game_constants.h"
 
 // Experience needed for the next level: (DEF + STR + MAGI + SPEED + POINTS) x (Level + 1) x 25.
@@ -15,6 +18,10 @@ void ApplyLevelGain(int slot);
 // "usestatpoint": spend one point on a stat (0 STR, 1 DEF, 2 MAGI, 3 SPEED). Any other kind boots
 // the sender. A stat at 255 stays there; the point is spent as for any other training.
 void UseStatPoint(int slot, Long statKind);
+
+// The five statistics lines of the slot's current character: name, level and experience, vitals,
+// stats, and the critical hit and block chances.
+std::array<std::string, 5> StatLines(int slot);
 
 // "getstats": the player's own statistics lines.
 void SendStatLines(int slot);

@@ -10,6 +10,7 @@
 #include "server/connections/slot_tests.h"
 #include "server/logic/items.h"
 #include "server/logic/map_transfer.h"
+#include "server/logic/parties.h"
 #include "server/world/account_files.h"
 #include "server/world/catalogue_files.h"
 #include "server/world/server_logs.h"
@@ -33,18 +34,6 @@ void MoveToBootPlace(int slot) {
     SetCharX(slot, map.BootX);
     SetCharY(slot, map.BootY);
     SetCharMap(slot, map.BootMap);
-}
-
-void EndParty(int slot) {
-    AccountRecord& account = Accounts[slot];
-    const int partner = account.PartnerSlot;
-    if (account.Partnered != 1 || !Accounts.Contains(partner)) {
-        return;
-    }
-    Accounts[partner].Partnered = 0;
-    Accounts[partner].PartnerSlot = 0;
-    SendSlotText(partner, GetCharName(slot) + " has left " + ProductName + ", disbanning party.",
-                 ColorLightMagenta);
 }
 
 }  // namespace
@@ -104,7 +93,7 @@ void ExitWorld(int slot) {
             }
             MoveToBootPlace(slot);
         }
-        EndParty(slot);
+        EndPartyOnExit(slot);
         WriteAccountFile(slot);
         BroadcastText(GetCharName(slot) + " has left " + ProductName + "!", ArrivalColor(slot));
         AppendConsoleLine(GetCharName(slot) + " has disconnected from " + ProductName + ".");

@@ -1,5 +1,8 @@
-// The bodies of the console's world timers: the game tick, the respawn tick and the autosave.
+// The bodies of the console's world timers: the game tick, the respawn tick and the autosave, and
+// the world loop in which NPCs target, chase, strike, regenerate and come back.
 #pragma once
+
+#include "common/game_constants.h"
 
 // Every 500 ms once start-up has finished: dead connections, regeneration, the world loop.
 void RunGameTick();
@@ -7,3 +10,11 @@ void RunGameTick();
 void RespawnIdleMapItems();
 // Every 60000 ms: every 10th tick saves the account of every player in the world.
 void RunAutosave();
+
+// Every 10 s: the vitals of every character in the world grow by their regeneration steps.
+void RegenerateOnlineVitals();
+// Weather, day phase, and every map with players: key doors, NPCs, NPC regeneration, respawns.
+void RunWorldAI();
+
+// Save ticks counted toward the autosave.
+extern Long AutosaveTicks;

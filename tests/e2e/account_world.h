@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/wire.h"
@@ -19,6 +21,8 @@ using Pieces = std::vector<std::string>;
 
 // Long enough for any answer of a server on the same machine.
 inline constexpr int AnswerMs = 5000;
+// A little more than the game tick's period.
+inline constexpr int FirstGameTickMs = 800;
 // Long enough to see that nothing comes.
 inline constexpr int QuietMs = 300;
 
@@ -143,6 +147,7 @@ struct SeedMap {
     int version = 0;
     int up = 0, down = 0, left = 0, right = 0;
     std::vector<SeedCell> cells;
+    std::array<int, 5> npcs{};  // the NPC number of each NPC slot, 0 none
 };
 
 // The 2925-byte map file: the name, the header fields little-endian, 192 cells of 15 bytes (y
@@ -166,6 +171,9 @@ inline std::string MapFileBytes(const SeedMap& map) {
         put(at + 9, static_cast<std::uint32_t>(cell.arg1), 2);
         put(at + 11, static_cast<std::uint32_t>(cell.arg2), 2);
         put(at + 13, static_cast<std::uint32_t>(cell.arg3), 2);
+    }
+    for (std::size_t i = 0; i < map.npcs.size(); ++i) {
+        put(2920 + i, static_cast<std::uint32_t>(map.npcs[i]), 1);
     }
     return bytes;
 }
@@ -214,9 +222,12 @@ class SeededServer {
         server_.WriteFile("maps/map" + std::to_string(map.number) + ".dat", MapFileBytes(map));
     }
 
+    // Returns once the first game tick has passed: that tick regenerates everybody already in
+    // the world, and the next comes 10 s later, after the tests of one behaviour are done.
     void Start() {
         started_ = server_.Start();
         ASSERT_TRUE(started_) << server_.Errors();
+        std::this_thread::sleep_for(std::chrono::milliseconds(FirstGameTickMs));
     }
     void Stop() {
         if (started_) {

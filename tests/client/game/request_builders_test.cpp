@@ -8,20 +8,10 @@
 
 #include "client/game/server_link.h"
 #include "client/support/scripted_server.h"
+#include "client/support/shown_bytes.h"
 #include "common/wire.h"
 
 namespace {
-
-// The expected bytes, with "|" standing for the field separator; the end character is added.
-std::string W(std::string_view shown) {
-    std::string bytes(shown);
-    for (char& c : bytes) {
-        if (c == '|') {
-            c = FieldSeparator;
-        }
-    }
-    return bytes + PacketTerminator;
-}
 
 struct Case {
     const char* label;

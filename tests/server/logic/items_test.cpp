@@ -11,6 +11,7 @@
 #include "server/logic/dispatcher.h"
 #include "server/logic/map_seeding.h"
 #include "server/support/fake_transport.h"
+#include "server/support/item_catalogue.h"
 #include "server/support/wire_messages.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/storage_fixture.h"
@@ -47,15 +48,8 @@ enum CatalogueItem : int {
 const std::string LostConnection =
     Msg("ALERTMSG", {"You have lost your connection with Velmar Engine."});
 
-std::string PlayerText(const std::string& text, int color) {
-    return Msg("PLAYERMSG", {text, std::to_string(color)});
-}
 std::string MapText(const std::string& text, int color) {
     return Msg("MAPMSG", {text, std::to_string(color)});
-}
-std::string InvUpdate(int invSlot, int num, int value, int dur) {
-    return Msg("PLAYERINVUPDATE", {std::to_string(invSlot), std::to_string(num),
-                                   std::to_string(value), std::to_string(dur)});
 }
 std::string Worn(int armor, int weapon, int helmet, int shield) {
     return Msg("PLAYERWORNEQ", {std::to_string(armor), std::to_string(weapon),
@@ -65,13 +59,6 @@ std::string Spawn(int mapItemSlot, int num, int value, int dur, int x, int y) {
     return Msg("SPAWNITEM",
                {std::to_string(mapItemSlot), std::to_string(num), std::to_string(value),
                 std::to_string(dur), std::to_string(x), std::to_string(y)});
-}
-
-void DefineItem(int num, const char* name, int type, int data1 = 0, int data2 = 0) {
-    Items[num].Name = name;
-    Items[num].Type = static_cast<Byte>(type);
-    Items[num].Data1 = static_cast<Integer>(data1);
-    Items[num].Data2 = static_cast<Integer>(data2);
 }
 
 // A program folder of its own, since a booted player is saved on leaving.

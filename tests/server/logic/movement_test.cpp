@@ -533,6 +533,7 @@ TEST_F(Movement, EnteringTheWorldPutsTheCharacterOnItsSavedPlace) {
     Accounts[1].InGame = false;
     MapOccupied[5] = 0;
     Maps[5].MapVersion = 3;
+    MaxClasses = 0;
     Classes.Resize(0);
     EnterWorld(1);
     EXPECT_TRUE(Accounts[1].InGame);

@@ -31,3 +31,14 @@ inline std::vector<std::string> NamesOf(const std::vector<std::string>& messages
     }
     return names;
 }
+
+// "PLAYERMSG": one chat-log line to one player.
+inline std::string PlayerText(const std::string& text, int color) {
+    return Msg("PLAYERMSG", {text, std::to_string(color)});
+}
+
+// "PLAYERINVUPDATE": one inventory slot as it now is.
+inline std::string InvUpdate(int invSlot, int num, int value, int dur) {
+    return Msg("PLAYERINVUPDATE", {std::to_string(invSlot), std::to_string(num),
+                                   std::to_string(value), std::to_string(dur)});
+}
