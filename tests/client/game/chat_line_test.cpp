@@ -13,6 +13,7 @@
 #include "client/game/chat_log.h"
 #include "client/game/game_window.h"
 #include "client/support/scripted_server.h"
+#include "client/support/sent_requests.h"
 #include "client/support/shown_bytes.h"
 #include "screen_fixture.h"
 
@@ -36,9 +37,6 @@ std::vector<LogLine> ChatLogLines() {
     }
     return lines;
 }
-
-// A request no chat line sends: written after each line, it shows where that line's bytes end.
-const std::string Marker = W("marker|");
 
 class ChatLine : public ScreenTest {
   protected:
@@ -65,15 +63,8 @@ class ChatLine : public ScreenTest {
         return SentSoFar();
     }
 
-    // What reached the server since it was last cleared, up to a marker sent now.
-    std::string SentSoFar() {
-        SendToServer(Marker);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received().ends_with(Marker); }, 2000));
-        std::string sent = server.Received();
-        sent.resize(sent.size() - std::min(sent.size(), Marker.size()));
-        server.ClearReceived();
-        return sent;
-    }
+    // What reached the server since it was last cleared.
+    std::string SentSoFar() { return ::SentSoFar(server); }
 
     ScriptedServer server;
 };

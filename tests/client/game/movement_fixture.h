@@ -2,7 +2,6 @@
 // scripted server whose received bytes each action can be checked against, and a settable clock.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "client/game/player_movement.h"
 #include "client/game/server_link.h"
 #include "client/support/scripted_server.h"
+#include "client/support/sent_requests.h"
 #include "client/support/shown_bytes.h"
 #include "screen_fixture.h"
 
@@ -17,21 +17,7 @@ inline void ReleaseAllKeys() {
     HeldUp = HeldDown = HeldLeft = HeldRight = HeldShift = HeldCtrl = false;
 }
 
-// A request the movement code never sends: written after an action, it shows where that
-// action's bytes end.
-inline const std::string Marker = W("marker|");
-
 inline constexpr int Local = 3;
-
-// What reached the server since it was last asked, up to a marker sent now.
-inline std::string SentSoFar(ScriptedServer& server) {
-    SendToServer(Marker);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received().ends_with(Marker); }, 2000));
-    std::string sent = server.Received();
-    sent.resize(sent.size() - std::min(sent.size(), Marker.size()));
-    server.ClearReceived();
-    return sent;
-}
 
 // A fresh map and the local player standing at (7, 5) of map 5 facing down, on a link to a
 // scripted server; the clock stands at 100000 until a test moves it.
