@@ -25,6 +25,7 @@
 #include "client/game/status_window.h"
 #include "common/ini_file.h"
 #include "e2e/account_world.h"
+#include "e2e/world_player.h"
 
 namespace {
 
@@ -244,6 +245,44 @@ TEST_F(ClientAgainstServer, DeleteCharAsksThenDeletesTheChosenCharacter) {
     EXPECT_EQ(ListLines(*frmChars().lstChars),
               (std::vector<std::string>{"Bob a level 1 Mage", "Free Character Slot",
                                         "Free Character Slot"}));
+    world.Stop();
+}
+
+// The arrow key walks the character on the server too: a watcher on the map sees the step, and
+// held on at the map's right edge it takes the character into the neighbouring map.
+TEST_F(ClientAgainstServer, TheRightArrowWalksToTheEdgeAndIntoTheNextMap) {
+    SeededServer world;
+    world.AddAccount("Hero", "Secret", {{"Bob", 0, 1, 14, 6, DirRight}});
+    world.AddAccount("Eyes", "Secret", {{"Ann", 0, 1, 3, 3}});
+    // Versions of their own, so that no map the client's cache kept from other worlds stands in.
+    world.AddMap({1, 730501, 0, 0, 0, 2, {}});
+    world.AddMap({2, 730502, 0, 0, 1, 0, {}});
+    world.Start();
+    Player watcher = EnterWithFirstCharacter("Eyes", "Secret");
+
+    LogIn(QStringLiteral("Hero"), QStringLiteral("Secret"));
+    frmChars().lstChars->setCurrentRow(0);
+    Click(frmChars(), "lblUseChar");
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return frmVelmar().isVisible() && !AwaitingMap; }, ServerAnswerMs));
+    const KnownPlayer& bob = KnownPlayers[LocalPlayerIndex];
+    ASSERT_EQ(bob.Map, 1);
+    watcher.client.Drain();
+
+    frmVelmar().txtMyChat->setFocus();
+    QTest::keyPress(frmVelmar().txtMyChat, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bob.Map == 2 && !AwaitingMap; }, ServerAnswerMs));
+    QTest::keyRelease(frmVelmar().txtMyChat, Qt::Key_Right);
+    EXPECT_TRUE(LinkEstablished()) << "the server took every step";
+
+    const std::vector<Pieces> seen = watcher.client.Until("PLAYERDATA");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), (Pieces{"PLAYERMOVE", std::to_string(LocalPlayerIndex), "15", "6",
+                                    std::to_string(DirRight), std::to_string(MovementWalking)}));
+    // Bob's departure: his data with map 0, and no step for the edge crossing itself.
+    EXPECT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen.back().at(1), std::to_string(LocalPlayerIndex));
+    EXPECT_EQ(seen.back().at(4), "0");
     world.Stop();
 }
 
