@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScreen>
 
 #include "client/game/click_label.h"
@@ -26,6 +28,16 @@ void GameDialog::showEvent(QShowEvent* event) {
         move(screen->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(event);
+}
+
+void GameDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(238, 228, 204));
+    shade.setColorAt(1, QColor(204, 186, 150));
+    painter.fillRect(rect(), shade);
+    painter.setPen(QPen(QColor(110, 82, 50), 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void GameDialog::keyPressEvent(QKeyEvent* event) {

@@ -15,6 +15,8 @@ class GameDialog : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // The background picture: parchment shading downwards inside a dark frame.
+    void paintEvent(QPaintEvent* event) override;
     // Escape would close the window past its own routines: the dialogs close only by their
     // buttons.
     void keyPressEvent(QKeyEvent* event) override;
