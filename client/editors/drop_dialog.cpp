@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "client/game/client_tables.h"
-#include "client/game/player_accessors.h"
+#include "client/game/game_panels.h"
 #include "client/game/request_builders.h"
 #include "client/game/widget_text.h"
 #include "common/number_text.h"
@@ -28,7 +28,7 @@ DropDialog::DropDialog(int invSlot)
     AddText("Ammount", QRect(12, 42, 60, 20));
     lblName = AddText("", QRect(80, 12, 150, 20), "font-weight: bold;");
     lblName->setObjectName(QStringLiteral("lblName"));
-    const Byte itemNum = ReadPlayerInvItemNum(static_cast<int>(LocalPlayerIndex), invSlot);
+    const Byte itemNum = LocalInventoryItem(invSlot);
     if (itemNum >= 1 && itemNum <= ItemCount) {
         lblName->setText(WidgetText(Items[itemNum].Name.Trimmed()));
     }

@@ -6,7 +6,7 @@
 
 #include "client/game/click_label.h"
 #include "client/game/client_tables.h"
-#include "client/game/player_accessors.h"
+#include "client/game/game_panels.h"
 #include "client/game/request_builders.h"
 #include "client/game/server_link.h"
 #include "client/game/widget_text.h"
@@ -19,7 +19,7 @@ QPointer<FixItemDialog> OpenFixItem;
 }  // namespace
 
 std::string FixItemLine(int invSlot) {
-    const Byte itemNum = ReadPlayerInvItemNum(static_cast<int>(LocalPlayerIndex), invSlot);
+    const Byte itemNum = LocalInventoryItem(invSlot);
     if (itemNum < 1 || itemNum > ItemCount) {
         return "Unused Slot";
     }

@@ -138,6 +138,14 @@ void AddGamePanels(GameWindow& window) {
     }
 }
 
+Byte LocalInventoryItem(int invSlot) {
+    const KnownPlayer* player = LocalPlayer();
+    if (player == nullptr || invSlot < 1 || invSlot > InventorySize) {
+        return 0;
+    }
+    return player->Inv[invSlot].Num;
+}
+
 void ShowInventoryPanel() {
     FillInventoryList();
     frmVelmar().picInv->show();
@@ -151,11 +159,7 @@ void UseChosenItem() {
 
 void DropChosenItem() {
     const int invSlot = ChosenSlot(*frmVelmar().lstInv);
-    const KnownPlayer* player = LocalPlayer();
-    if (player == nullptr || invSlot < 1 || invSlot > InventorySize) {
-        return;
-    }
-    const Byte itemNum = player->Inv[invSlot].Num;
+    const Byte itemNum = LocalInventoryItem(invSlot);
     if (itemNum < 1 || itemNum > ItemCount) {
         return;
     }

@@ -57,13 +57,16 @@ TEST_F(GamePanels, SideBarButtonsSendTheirRequests) {
     }
 }
 
-TEST_F(GamePanels, TrainOpensTheTrainingDialogAndQuitEndsTheProgram) {
+TEST_F(GamePanels, TrainOpensTheTrainingDialogAndQuitOrTheCloseBoxEndsTheProgram) {
     DialogWatch watch;
     Click(*frmVelmar().picGUI, "picTrain");
     EXPECT_EQ(watch.Seen(), std::vector<std::string>{"frmTraining"});
     EXPECT_EQ(programEnds, 0);
     Click(*frmVelmar().picGUI, "picQuit");
     EXPECT_EQ(programEnds, 1);
+    frmVelmar().show();
+    frmVelmar().close();
+    EXPECT_EQ(programEnds, 2);
 }
 
 TEST_F(GamePanels, InventoryButtonFillsAndShowsThePanelAndCancelHidesIt) {

@@ -184,6 +184,16 @@ TEST_F(InGameDialogs, FixItemCancelCloses) {
     EXPECT_EQ(SentSoFar(), "");
 }
 
+TEST_F(InGameDialogs, BeforeTheLocalPlayerIsKnownEverySlotIsUnusedAndNoNameShows) {
+    LocalPlayerIndex = 0;
+    FixItemDialog fix;
+    for (int row = 0; row < fix.cmbItem->count(); ++row) {
+        EXPECT_EQ(fix.cmbItem->itemText(row).toStdString(), "Unused Slot");
+    }
+    DropDialog drop(2);
+    EXPECT_EQ(drop.lblName->text().toStdString(), "");
+}
+
 TEST_F(InGameDialogs, ScreenshotsOfTheDialogs) {
     DropDialog drop(2);
     SaveScreenshot(drop, "drop_dialog");
