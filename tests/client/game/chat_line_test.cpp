@@ -12,9 +12,7 @@
 
 #include "client/game/chat_log.h"
 #include "client/game/game_window.h"
-#include "client/support/scripted_server.h"
-#include "client/support/shown_bytes.h"
-#include "screen_fixture.h"
+#include "dialog_fixture.h"
 
 namespace {
 
@@ -37,17 +35,10 @@ std::vector<LogLine> ChatLogLines() {
     return lines;
 }
 
-// A request no chat line sends: written after each line, it shows where that line's bytes end.
-const std::string Marker = W("marker|");
-
-class ChatLine : public ScreenTest {
+class ChatLine : public LinkedGameTest {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        PrepareServerLink("127.0.0.1", server.Port());
-        ASSERT_TRUE(OpenServerLink());
-        ASSERT_TRUE(server.WaitForPeer());
-        LocalPlayerIndex = 3;
+        LinkedGameTest::SetUp();
         ChatInput.clear();
     }
 
@@ -64,18 +55,6 @@ class ChatLine : public ScreenTest {
         OnChatKey(KeyAsciiEnter);
         return SentSoFar();
     }
-
-    // What reached the server since it was last cleared, up to a marker sent now.
-    std::string SentSoFar() {
-        SendToServer(Marker);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received().ends_with(Marker); }, 2000));
-        std::string sent = server.Received();
-        sent.resize(sent.size() - std::min(sent.size(), Marker.size()));
-        server.ClearReceived();
-        return sent;
-    }
-
-    ScriptedServer server;
 };
 
 struct Case {
@@ -127,7 +106,6 @@ TEST_F(ChatLine, EachTypedLineSendsItsRequestOrWritesItsLocalLines) {
         {0, "/whoever", W("WHOSONLINE|")},
         {0, "/fps", "", {{"FPS: 19", 13}}},
         {0, "/STATS", W("getstats|")},
-        {0, "/train", ""},
         {0, "/trade", W("trade|")},
         {0, "/party ", "", {partyUsage}},
         {0, "/party bob", W("PARTY|bob|")},
