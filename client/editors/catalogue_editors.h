@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
-// Shows frmIndex (not modal) holding exactly these lines, the first one selected.
+class QDialog;
+
+// Shows frmIndex (not modal) holding exactly these lines, the first one selected. A second call
+// while it is shown refills the same window.
 void ShowCatalogueIndex(const std::vector<std::string>& lines);
+// The index window while it is shown, else nullptr.
+QDialog* CatalogueIndexWindow();
 // Each shows its editor modally for the entry chosen in the index window and returns when it
-// closes.
+// closes; an entry number outside the catalogues opens nothing.
 void OpenItemEditor();
 void OpenNpcEditor();
 void OpenShopEditor();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/editors/training_dialog.h"
 #include "client/game/chat_log.h"
 #include "client/game/client_tables.h"
 #include "client/game/client_windows.h"
@@ -362,8 +363,6 @@ void ClearChatLine() {
     ChatInput.clear();
     frmVelmar().txtMyChat->clear();
 }
-
-void ShowTrainingDialog() {}
 
 ChatKeyPreview::ChatKeyPreview(QWidget* window) : QObject(window), window_(window) {}
 

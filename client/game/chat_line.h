@@ -17,10 +17,6 @@ void OnChatKey(int keyAscii);
 // Empties ChatInput and the chat box txtMyChat.
 void ClearChatLine();
 
-// "/train": the stat training dialog, shown modal. It comes with the in-game dialogs; until then
-// the command opens nothing.
-void ShowTrainingDialog();
-
 // Sees every key pressed in the game window before the control with the focus does, and hands
 // it to OnChatKey; the control then applies the key to its own text as usual.
 class ChatKeyPreview : public QObject {

@@ -10,6 +10,7 @@
 
 #include "client/game/chat_line.h"
 #include "client/game/client_startup.h"
+#include "client/game/game_panels.h"
 #include "client/game/keyboard_input.h"
 #include "client/game/player_actions.h"
 #include "common/game_constants.h"
@@ -94,6 +95,7 @@ GameWindow::GameWindow() {
     lstInv = AddListPanel(picInv, "lstInv", "Inventory");
     picPlayerSpells = AddPanel(picScreen, "picPlayerSpells", SpellsPlace, QColor(232, 222, 196));
     lstSpells = AddListPanel(picPlayerSpells, "lstSpells", "Spells");
+    AddGamePanels(*this);
 
     QApplication::instance()->installEventFilter(new ChatKeyPreview(this));
     picScreen->installEventFilter(new ViewMousePreview(picScreen));

@@ -12,10 +12,7 @@
 
 #include "client/game/chat_log.h"
 #include "client/game/game_window.h"
-#include "client/support/scripted_server.h"
-#include "client/support/sent_requests.h"
-#include "client/support/shown_bytes.h"
-#include "screen_fixture.h"
+#include "dialog_fixture.h"
 
 namespace {
 
@@ -38,14 +35,10 @@ std::vector<LogLine> ChatLogLines() {
     return lines;
 }
 
-class ChatLine : public ScreenTest {
+class ChatLine : public LinkedGameTest {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        PrepareServerLink("127.0.0.1", server.Port());
-        ASSERT_TRUE(OpenServerLink());
-        ASSERT_TRUE(server.WaitForPeer());
-        LocalPlayerIndex = 3;
+        LinkedGameTest::SetUp();
         ChatInput.clear();
     }
 
@@ -62,11 +55,6 @@ class ChatLine : public ScreenTest {
         OnChatKey(KeyAsciiEnter);
         return SentSoFar();
     }
-
-    // What reached the server since it was last cleared.
-    std::string SentSoFar() { return ::SentSoFar(server); }
-
-    ScriptedServer server;
 };
 
 struct Case {
@@ -118,7 +106,6 @@ TEST_F(ChatLine, EachTypedLineSendsItsRequestOrWritesItsLocalLines) {
         {0, "/whoever", W("WHOSONLINE|")},
         {0, "/fps", "", {{"FPS: 19", 13}}},
         {0, "/STATS", W("getstats|")},
-        {0, "/train", ""},
         {0, "/trade", W("trade|")},
         {0, "/party ", "", {partyUsage}},
         {0, "/party bob", W("PARTY|bob|")},

@@ -9,9 +9,10 @@
 
 #include "client/game/game_window.h"
 #include "client/game/held_keys.h"
+#include "client/game/player_movement.h"
 #include "client/game/status_window.h"
 #include "client/support/scripted_server.h"
-#include "movement_fixture.h"
+#include "client/support/shown_bytes.h"
 #include "view_fixture.h"
 
 namespace {
@@ -228,14 +229,17 @@ TEST_F(FrameLoopTest, AFrameStepsAttacksAndSlidesEveryPlayerAndNpcOfTheMap) {
 
     RunFrameLoop();
     FrameLoopTick();
-    EXPECT_EQ(SentSoFar(server), W("playermove|3|1|") + W("attack|"));
+    const std::string sent = W("playermove|3|1|") + W("attack|");
+    EXPECT_TRUE(server.WaitForBytes(sent.size()));
+    EXPECT_EQ(server.Received(), sent);
     const KnownPlayer& local = KnownPlayers[1];
     EXPECT_EQ(local.X, 5);
     EXPECT_EQ(local.OffsetX, -32 + WalkStepPixels) << "the step's first slide is in its frame";
     EXPECT_EQ(KnownPlayers[9].OffsetY, 32 - RunStepPixels);
     EXPECT_EQ(MapNpcs[1].OffsetX, 32 - WalkStepPixels);
     EXPECT_EQ(MapNpcs[2].OffsetX, 32);
-    ReleaseAllKeys();
+    HeldRight = false;
+    HeldCtrl = false;
 }
 
 }  // namespace

@@ -7,11 +7,7 @@
 
 #include "client/game/client_tables.h"
 #include "client/game/player_movement.h"
-#include "client/game/server_link.h"
-#include "client/support/scripted_server.h"
-#include "client/support/sent_requests.h"
-#include "client/support/shown_bytes.h"
-#include "screen_fixture.h"
+#include "dialog_fixture.h"
 
 inline void ReleaseAllKeys() {
     HeldUp = HeldDown = HeldLeft = HeldRight = HeldShift = HeldCtrl = false;
@@ -21,13 +17,10 @@ inline constexpr int Local = 3;
 
 // A fresh map and the local player standing at (7, 5) of map 5 facing down, on a link to a
 // scripted server; the clock stands at 100000 until a test moves it.
-class MovementTest : public ScreenTest {
+class MovementTest : public LinkedGameTest {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        PrepareServerLink("127.0.0.1", server.Port());
-        ASSERT_TRUE(OpenServerLink());
-        ASSERT_TRUE(server.WaitForPeer());
+        LinkedGameTest::SetUp();
         SetTickSource([this] { return now; });
         CurrentMap = MapRecord{};
         for (MapNpc& npc : MapNpcs) {
@@ -45,7 +38,7 @@ class MovementTest : public ScreenTest {
     void TearDown() override {
         ReleaseAllKeys();
         AwaitingMap = false;
-        ScreenTest::TearDown();
+        LinkedGameTest::TearDown();
     }
 
     static void PlacePlayer(int index, const char* name, Integer map, Byte x, Byte y) {
@@ -55,8 +48,6 @@ class MovementTest : public ScreenTest {
         player.X = x;
         player.Y = y;
     }
-
-    std::string SentSoFar() { return ::SentSoFar(server); }
 
     // One frame's part of the moves: the step, then every slide.
     static void Frame() {
@@ -68,6 +59,5 @@ class MovementTest : public ScreenTest {
         }
     }
 
-    ScriptedServer server;
     std::int32_t now = 100000;
 };
