@@ -41,6 +41,28 @@ void TypeInto(QDialog& dialog, const char* name, const QString& text) {
     QTest::keyClicks(&box, text);
 }
 
+TEST_F(EditorTest, EveryDialogIsAFixedModalBoxWithoutWindowButtons) {
+    MapPropertiesDialog properties(&frmVelmar());
+    MapWarpDialog warp(&frmVelmar());
+    MapItemDialog item(&frmVelmar());
+    MapKeyDialog key(&frmVelmar());
+    KeyOpenDialog open(&frmVelmar());
+    const std::pair<QDialog*, const char*> dialogs[] = {{&properties, "Map Properties"},
+                                                        {&warp, "Map Warp"},
+                                                        {&item, "Map Item"},
+                                                        {&key, "Map Key"},
+                                                        {&open, "Key Open"}};
+    for (const auto& [dialog, caption] : dialogs) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), caption);
+        EXPECT_TRUE(dialog->isModal()) << caption;
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << caption;
+        // Without the customise hint the window system adds its own buttons.
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << caption;
+        EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)) << caption;
+    }
+}
+
 TEST_F(EditorTest, TheWarpMapBoxRepairsItselfToOne) {
     MapWarpDialog dialog(&frmVelmar());
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Map Warp");
