@@ -29,7 +29,7 @@ MapTile WarpTile() {
 
 TEST_F(EditorTest, OpeningCopiesTheMapAndShowsThePanelWithTheSheet) {
     CurrentMap.Name = "Dale";
-    OpenMapEditor();
+    Dispatch({"editmap"});
     EXPECT_TRUE(MapEditorActive);
     EXPECT_FALSE(Panel().isHidden());
     EXPECT_EQ(StagingMap, CurrentMap);
@@ -47,8 +47,10 @@ TEST_F(EditorTest, TheLeftButtonPaintsThePickedTileIntoTheChosenLayer) {
     EXPECT_EQ(PaletteTileX, 3);
     EXPECT_EQ(PaletteTileY, 2);
     EXPECT_EQ(PanelControl<QLabel>("picSelect").pixmap().toImage().pixel(24, 16), TileColour(17));
-    // Moving over the sheet without a button keeps the choice.
+    // Moving over the sheet without a button, or dragging off its edge, keeps the choice.
     Drag(sheet, Qt::NoButton, {QPoint(5, 5), QPoint(40, 40)});
+    Drag(sheet, Qt::LeftButton,
+         {QPoint(3 * 32 + 10, 2 * 32 + 20), QPoint(-5, 30), QPoint(230, 30)});
     EXPECT_EQ(PaletteTileX + 7 * PaletteTileY, 17);
 
     const struct {
