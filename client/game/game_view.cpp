@@ -1,6 +1,7 @@
 // The game view widget.
 #include "client/game/game_view.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -26,4 +27,12 @@ void GameView::paintEvent(QPaintEvent*) {
     } else {
         painter.drawImage(0, 0, shown_);
     }
+}
+
+void GameView::mousePressEvent(QMouseEvent* event) {
+    emit MouseDown(event->button(), event->position().toPoint());
+}
+
+void GameView::mouseMoveEvent(QMouseEvent* event) {
+    emit MouseMoved(event->buttons(), event->position().toPoint());
 }

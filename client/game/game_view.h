@@ -14,8 +14,15 @@ class GameView : public QWidget {
     void ShowFrame(const QImage& frame);
     const QImage& ShownFrame() const { return shown_; }
 
+  signals:
+    // A button went down (the one pressed) or the pointer moved (the buttons held), at that pixel.
+    void MouseDown(Qt::MouseButtons button, QPoint at);
+    void MouseMoved(Qt::MouseButtons held, QPoint at);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
     QImage shown_;  // empty until the first frame: the view's plain colour shows

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTextEdit>
 
+#include "client/editors/map_editor.h"
 #include "client/game/chat_line.h"
 #include "client/game/client_startup.h"
 #include "client/game/game_panels.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr QSize GameWindowSize(672, 529);
+constexpr QSize GameWindowSize(GameWindowWidth, 529);
 constexpr QRect ViewPlace(8, 8, 512, 384);
 constexpr QRect ChatLinePlace(8, 400, 513, 16);
 constexpr QRect ChatLogPlace(8, 416, 513, 105);
@@ -70,6 +71,15 @@ GameWindow::GameWindow() {
 
     picScreen = new GameView(this);
     picScreen->setGeometry(ViewPlace);
+    const auto paint = [](Qt::MouseButtons buttons, QPoint at) {
+        PaintMapCell(buttons, at.x(), at.y());
+    };
+    connect(picScreen, &GameView::MouseDown, this, paint);
+    connect(picScreen, &GameView::MouseMoved, this, paint);
+    // After the painting: a press searches the cell too.
+    connect(picScreen, &GameView::MouseDown, this, [this](Qt::MouseButtons button, QPoint at) {
+        OnViewMouseDown(*picScreen, button, at);
+    });
     txtMyChat = new QLineEdit(this);
     txtMyChat->setObjectName(QStringLiteral("txtMyChat"));
     txtMyChat->setGeometry(ChatLinePlace);
@@ -98,7 +108,6 @@ GameWindow::GameWindow() {
     AddGamePanels(*this);
 
     QApplication::instance()->installEventFilter(new ChatKeyPreview(this));
-    picScreen->installEventFilter(new ViewMousePreview(picScreen));
     // Last, so that the movement keys are seen before any other preview of the window's keys.
     QApplication::instance()->installEventFilter(new MoveKeyPreview(this));
 }

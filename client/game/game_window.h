@@ -11,6 +11,8 @@ class QLineEdit;
 class QListWidget;
 class QTextEdit;
 
+// Width in pixels outside the map editor (10080 twips).
+inline constexpr int GameWindowWidth = 672;
 // Width in pixels while the map editor panel at the right is open (14175 twips).
 inline constexpr int MapEditorWindowWidth = 945;
 

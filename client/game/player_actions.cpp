@@ -1,10 +1,9 @@
 // Attack, pick-up and search.
 #include "client/game/player_actions.h"
 
-#include <QMouseEvent>
+#include <QGuiApplication>
 #include <QWidget>
 
-#include "client/editors/map_editor.h"
 #include "client/game/client_tables.h"
 #include "client/game/request_builders.h"
 #include "client/game/server_link.h"
@@ -70,24 +69,12 @@ void RequestSearchAt(int, int, int x, int y) {
     }
 }
 
-ViewMousePreview::ViewMousePreview(QWidget* view) : QObject(view), view_(view) {}
-
-bool ViewMousePreview::eventFilter(QObject* watched, QEvent* event) {
-    const bool press = event->type() == QEvent::MouseButtonPress;
-    if (watched == view_ && (press || event->type() == QEvent::MouseMove)) {
-        const auto& mouse = static_cast<const QMouseEvent&>(*event);
-        const QPoint at = mouse.position().toPoint();
-        // A click a floating panel let through to the view is still the panel's.
-        if (view_->childAt(at) == nullptr) {
-            const int button =
-                (press ? static_cast<int>(mouse.button()) : mouse.buttons().toInt()) &
-                MouseButtonBits;
-            const int shift = ShiftCode(mouse.modifiers());
-            PaintMapCell(button, shift, at.x(), at.y());
-            if (press) {
-                RequestSearchAt(button, shift, at.x(), at.y());
-            }
-        }
+void OnViewMouseDown(const QWidget& view, Qt::MouseButtons button, QPoint at) {
+    // Qt hands a click that a floating panel leaves unused on to the view; it is still the
+    // panel's.
+    if (view.childAt(at) != nullptr) {
+        return;
     }
-    return QObject::eventFilter(watched, event);
+    RequestSearchAt(button.toInt() & MouseButtonBits,
+                    ShiftCode(QGuiApplication::keyboardModifiers()), at.x(), at.y());
 }

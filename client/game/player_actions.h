@@ -2,7 +2,10 @@
 // of the cell clicked on in the view.
 #pragma once
 
-#include <QObject>
+#include <QPoint>
+#include <Qt>
+
+class QWidget;
 
 inline constexpr int StrikeCooldownMs = 1000;
 inline constexpr int PickUpIntervalMs = 250;
@@ -17,16 +20,6 @@ void RequestPickUp();
 // does. button and shift are the pressed button and the held Shift, Ctrl and Alt keys.
 void RequestSearchAt(int button, int shift, int x, int y);
 
-// The mouse on the view picScreen: a press goes to the map editor's painting and then searches
-// the cell, a move goes to the painting only. Clicks on the panels that float over the view are
-// theirs. Install it on picScreen.
-class ViewMousePreview : public QObject {
-  public:
-    explicit ViewMousePreview(QWidget* view);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    QWidget* view_;
-};
+// A button pressed at that pixel of the view picScreen searches the cell under it, unless the
+// press landed on one of the panels that float over the view.
+void OnViewMouseDown(const QWidget& view, Qt::MouseButtons button, QPoint at);
