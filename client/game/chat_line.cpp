@@ -326,25 +326,6 @@ void RunChatLine() {
     ClearChatLine();
 }
 
-// The character code a key press types: 13 for Enter, 8 for Backspace, the Latin-1 code of a
-// typed character, 0 for anything else.
-int KeyAsciiOf(const QKeyEvent& event) {
-    switch (event.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return KeyAsciiEnter;
-        case Qt::Key_Backspace:
-            return KeyAsciiBackspace;
-        default:
-            break;
-    }
-    const QString text = event.text();
-    if (text.size() != 1 || text.front().unicode() > 0xff) {
-        return 0;
-    }
-    return text.front().unicode();
-}
-
 }  // namespace
 
 void OnChatKey(int keyAscii) {
@@ -364,19 +345,19 @@ void ClearChatLine() {
     frmVelmar().txtMyChat->clear();
 }
 
-ChatKeyPreview::ChatKeyPreview(QWidget* window) : QObject(window), window_(window) {}
-
-bool ChatKeyPreview::eventFilter(QObject* watched, QEvent* event) {
-    // A key the focused control does not take travels on to its parents; only its first receiver
-    // (the focused control, or the window when none has the focus) counts it.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == window_) {
-            QWidget* focus = window_->focusWidget();
-            if (widget == (focus != nullptr ? focus : window_)) {
-                OnChatKey(KeyAsciiOf(static_cast<const QKeyEvent&>(*event)));
-            }
-        }
+int KeyAsciiOf(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return KeyAsciiEnter;
+        case Qt::Key_Backspace:
+            return KeyAsciiBackspace;
+        default:
+            break;
     }
-    return QObject::eventFilter(watched, event);
+    const QString text = event.text();
+    if (text.size() != 1 || text.front().unicode() > 0xff) {
+        return 0;
+    }
+    return text.front().unicode();
 }

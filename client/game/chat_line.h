@@ -2,9 +2,7 @@
 // sends it on another channel by its first character, or runs the slash command it begins with.
 #pragma once
 
-#include <QObject>
-
-class QWidget;
+class QKeyEvent;
 
 inline constexpr int KeyAsciiBackspace = 8;
 inline constexpr int KeyAsciiEnter = 13;
@@ -17,16 +15,6 @@ void OnChatKey(int keyAscii);
 // Empties ChatInput and the chat box txtMyChat.
 void ClearChatLine();
 
-// Sees every key pressed in the game window before the control with the focus does, and hands
-// it to OnChatKey; the control then applies the key to its own text as usual.
-class ChatKeyPreview : public QObject {
-  public:
-    // Watches the window's keys; install it on the application object.
-    explicit ChatKeyPreview(QWidget* window);
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    QWidget* window_;
-};
+// The character code a key press types: 13 for Enter, 8 for Backspace, the Latin-1 code of a
+// typed character, 0 for anything else.
+int KeyAsciiOf(const QKeyEvent& event);

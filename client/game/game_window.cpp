@@ -9,7 +9,6 @@
 #include <QTextEdit>
 
 #include "client/editors/map_editor.h"
-#include "client/game/chat_line.h"
 #include "client/game/client_startup.h"
 #include "client/game/game_panels.h"
 #include "client/game/keyboard_input.h"
@@ -107,9 +106,7 @@ GameWindow::GameWindow() {
     lstSpells = AddListPanel(picPlayerSpells, "lstSpells", "Spells");
     AddGamePanels(*this);
 
-    QApplication::instance()->installEventFilter(new ChatKeyPreview(this));
-    // Last, so that the movement keys are seen before any other preview of the window's keys.
-    QApplication::instance()->installEventFilter(new MoveKeyPreview(this));
+    QApplication::instance()->installEventFilter(new GameKeyPreview(this));
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {

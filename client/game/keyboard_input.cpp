@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "client/game/chat_line.h"
 #include "client/game/client_tables.h"
 #include "client/game/player_actions.h"
 
@@ -90,20 +91,24 @@ int KeyCodeOf(const QKeyEvent& event) {
     }
 }
 
-MoveKeyPreview::MoveKeyPreview(QWidget* window) : QObject(window), window_(window) {}
+GameKeyPreview::GameKeyPreview(QWidget* window) : QObject(window), window_(window) {}
 
-bool MoveKeyPreview::eventFilter(QObject* watched, QEvent* event) {
+bool GameKeyPreview::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
     if ((press || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         auto* widget = static_cast<QWidget*>(watched);
         // A key the focused control does not take travels on to its parents; only its first
-        // receiver counts it. A held key repeats its press, as the system's key-down does, but
-        // the releases between the repeats are no releases.
-        if (widget->window() == window_ && !(key.isAutoRepeat() && !press)) {
-            QWidget* focus = window_->focusWidget();
-            if (widget == (focus != nullptr ? focus : window_)) {
-                OnMoveKeyChange(press, KeyCodeOf(key));
+        // receiver (the focused control, or the window when none has the focus) counts it. A held
+        // key repeats its press, as the system's key-down does, but the releases between the
+        // repeats are no releases.
+        QWidget* focus = window_->focusWidget();
+        if (widget->window() == window_ && widget == (focus != nullptr ? focus : window_)) {
+            if (press) {
+                OnMoveKeyChange(true, KeyCodeOf(key));
+                OnChatKey(KeyAsciiOf(key));
+            } else if (!key.isAutoRepeat()) {
+                OnMoveKeyChange(false, KeyCodeOf(key));
             }
         }
     }

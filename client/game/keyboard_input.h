@@ -26,13 +26,14 @@ bool AnyMoveKeyHeld();
 // The code of a key event's key, 0 for the keys the game does not act on.
 int KeyCodeOf(const QKeyEvent& event);
 
-// Sees every key pressed or released in the game window before the control with the focus does
-// and hands it to OnMoveKeyChange; the control then handles the key as usual. Install it on the
-// application object. The Enter press must be seen before the chat line runs and clears its
-// text, so this preview is installed after the chat line's (the last one installed runs first).
-class MoveKeyPreview : public QObject {
+// The game window's one preview of its keys: sees every key pressed or released in the window
+// before the control with the focus does, whichever control that is, and hands a press first to
+// OnMoveKeyChange and then to the chat line (OnChatKey), a release to OnMoveKeyChange; the control
+// then handles the key as usual. Enter thereby asks to pick up while the chat line still holds
+// what was typed, before the chat line says it and empties it. Install it on the application.
+class GameKeyPreview : public QObject {
   public:
-    explicit MoveKeyPreview(QWidget* window);
+    explicit GameKeyPreview(QWidget* window);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
