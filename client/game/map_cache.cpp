@@ -53,10 +53,6 @@ std::optional<MapRecord> DecodeCachedMap(std::string_view bytes) {
     return map;
 }
 
-bool PathExists(const std::filesystem::path& path, bool fullPath) {
-    return RegularFileExists(fullPath ? path : ProgramFolder() / path);
-}
-
 std::filesystem::path CachedMapPath(int mapNum) {
     return PathInProgramFolder("maps/map" + std::to_string(mapNum) + ".map");
 }

@@ -22,8 +22,6 @@ CachedMapImage EncodeCachedMap(const MapRecord& map);
 // The map an image holds; empty unless it is exactly CachedMapSize bytes long.
 std::optional<MapRecord> DecodeCachedMap(std::string_view bytes);
 
-// With fullPath the path is used as it is, otherwise it is taken under the program's folder.
-bool PathExists(const std::filesystem::path& path, bool fullPath);
 std::filesystem::path CachedMapPath(int mapNum);
 
 // Writes StagingMap to the map's cache file, making the maps folder first when it is missing.

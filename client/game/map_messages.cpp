@@ -13,6 +13,7 @@
 #include "client/game/request_builders.h"
 #include "client/game/server_link.h"
 #include "client/game/sprite_slide.h"
+#include "common/atomic_file.h"
 #include "common/game_constants.h"
 #include "common/ticks.h"
 
@@ -151,7 +152,7 @@ void HandleCheckForMap(const MessageFields& fields) {
     }
     ResetDoorOpened();
     bool mapNeeded = true;
-    if (PathExists(CachedMapPath(mapNum), true) && ReadCachedMapVersion(mapNum) == version) {
+    if (RegularFileExists(CachedMapPath(mapNum)) && ReadCachedMapVersion(mapNum) == version) {
         mapNeeded = !LoadCachedMap(mapNum);
     }
     SendToServer(NeedMapText(mapNeeded));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/atomic_file.h"
+#include "common/ini_file.h"
 #include "map_fixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(MapCacheFiles, SavingMakesTheMissingFolderAndAWholeFile) {
     ASSERT_TRUE(SaveCachedMap(3));
     const std::filesystem::path file = folder / "maps" / "map3.map";
     EXPECT_EQ(CachedMapPath(3), file);
-    EXPECT_TRUE(PathExists(file, true));
+    EXPECT_TRUE(RegularFileExists(file));
     EXPECT_TRUE(PathExists("maps/map3.map", false));
     EXPECT_EQ(std::filesystem::file_size(file), 2924U);
     EXPECT_FALSE(std::filesystem::exists(folder / "maps" / "map3.map.tmp"));
@@ -81,7 +82,7 @@ TEST_F(MapCacheFiles, SavingMakesTheMissingFolderAndAWholeFile) {
 }
 
 TEST_F(MapCacheFiles, MissingOrDamagedFilesCountAsNoCopy) {
-    EXPECT_FALSE(PathExists(CachedMapPath(4), true));
+    EXPECT_FALSE(RegularFileExists(CachedMapPath(4)));
     EXPECT_FALSE(ReadCachedMapVersion(4));
     EXPECT_FALSE(LoadCachedMap(4));
 
@@ -92,7 +93,7 @@ TEST_F(MapCacheFiles, MissingOrDamagedFilesCountAsNoCopy) {
     EXPECT_FALSE(ReadCachedMapVersion(4));
     EXPECT_FALSE(LoadCachedMap(4));
     EXPECT_EQ(StagingMap, SampleMap(77));
-    EXPECT_FALSE(PathExists(folder / "maps", true));  // a folder is no file
+    EXPECT_FALSE(RegularFileExists(folder / "maps"));  // a folder is no file
 }
 
 TEST_F(MapCacheFiles, AnUnwritableCacheIsReportedAndLeavesTheMap) {

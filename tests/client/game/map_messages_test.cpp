@@ -9,6 +9,7 @@
 #include "client/game/music.h"
 #include "client/game/request_builders.h"
 #include "client/support/scripted_server.h"
+#include "common/atomic_file.h"
 #include "map_fixture.h"
 
 namespace {
@@ -200,7 +201,8 @@ TEST_F(TransferTest, CheckForMapAnswersFromTheCacheByVersion) {
         const std::string expected = NeedMapText(test.mapNeeded);
         EXPECT_EQ(Sent(expected.size()), expected) << test.label;
         EXPECT_EQ(StagingMap, test.mapNeeded ? MapRecord{} : SampleMap(3)) << test.label;
-        EXPECT_EQ(PathExists(CachedMapPath(5), true), test.cachedVersion.has_value()) << test.label;
+        EXPECT_EQ(RegularFileExists(CachedMapPath(5)), test.cachedVersion.has_value())
+            << test.label;
         EXPECT_EQ(KnownPlayers[4].Map, 8) << test.label;  // the local player
         EXPECT_EQ(KnownPlayers[1].Map, 0) << test.label;
         EXPECT_EQ(KnownPlayers[70].Map, 0) << test.label;
