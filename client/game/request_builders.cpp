@@ -1,6 +1,7 @@
 // The texts of the client's requests and the routines that send them.
 #include "client/game/request_builders.h"
 
+#include "client/game/map_fields.h"
 #include "client/game/server_link.h"
 #include "common/fixed_text.h"
 #include "common/wire.h"
@@ -301,35 +302,8 @@ void AdminRequestLocation() {
 
 std::string MapDataText(Long mapNum, const MapRecord& map) {
     MessageWriter writer("MAPDATA");
-    writer.Number(mapNum)
-        .Text(map.Name)
-        .Number(map.MapVersion)
-        .Number(map.Moral)
-        .Number(map.Up)
-        .Number(map.Down)
-        .Number(map.Left)
-        .Number(map.Right)
-        .Number(map.Music)
-        .Number(map.BootMap)
-        .Number(map.BootX)
-        .Number(map.BootY)
-        .Number(map.Shop);
-    for (int y = 0; y < MapHeight; ++y) {
-        for (int x = 0; x < MapWidth; ++x) {
-            const MapTile& tile = map.Tile[x][y];
-            writer.Number(tile.Ground)
-                .Number(tile.Mask)
-                .Number(tile.Anim)
-                .Number(tile.Fringe)
-                .Number(tile.Type)
-                .Number(tile.Arg1)
-                .Number(tile.Arg2)
-                .Number(tile.Arg3);
-        }
-    }
-    for (int slot = 1; slot <= MapNpcSlotCount; ++slot) {
-        writer.Number(map.Npc[slot]);
-    }
+    writer.Number(mapNum).Text(map.Name);
+    VisitMapNumberFields(map, [&writer](auto field) { writer.Number(field); });
     return writer.Finish();
 }
 std::string RequestEditMapText() {
