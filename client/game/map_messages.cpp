@@ -59,12 +59,7 @@ void HandleNpcMove(const MessageFields& fields) {
     if (!reader.Ok()) {
         return;
     }
-    MapNpc& npc = MapNpcs[slot];
-    npc.X = x;
-    npc.Y = y;
-    npc.Dir = dir;
-    npc.Movement = movement;
-    StartSlideIntoCell(npc, dir);
+    TakeReportedStep(MapNpcs[slot], x, y, dir, movement);
 }
 
 void HandleNpcDir(const MessageFields& fields) {

@@ -181,12 +181,7 @@ void HandlePlayerMove(const MessageFields& fields) {
     if (!reader.Ok()) {
         return;
     }
-    KnownPlayer& player = KnownPlayers[index];
-    player.X = x;
-    player.Y = y;
-    player.Dir = dir;
-    player.Movement = movement;
-    StartSlideIntoCell(player, dir);
+    TakeReportedStep(KnownPlayers[index], x, y, dir, movement);
 }
 
 void HandlePlayerDir(const MessageFields& fields) {

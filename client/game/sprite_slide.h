@@ -28,3 +28,14 @@ void StartSlideIntoCell(Sprite& sprite, Byte dir) {
             break;
     }
 }
+
+// A move the server reported: the sprite takes its new cell, faces and moves as told, and starts
+// its slide there.
+template <typename Sprite>
+void TakeReportedStep(Sprite& sprite, Byte x, Byte y, Byte dir, Byte movement) {
+    sprite.X = x;
+    sprite.Y = y;
+    sprite.Dir = dir;
+    sprite.Movement = movement;
+    StartSlideIntoCell(sprite, dir);
+}
