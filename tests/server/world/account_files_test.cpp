@@ -20,7 +20,7 @@
 namespace {
 
 std::filesystem::path FixturePath(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    return std::filesystem::path(VELMAR_TESTS_DIR) / "server/world/fixtures" / name;
 }
 
 std::string Upper(std::string text) {
