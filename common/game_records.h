@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/bounded_table.h"
 #include "common/fixed_text.h"
 #include "common/game_constants.h"
 
@@ -90,7 +91,7 @@ class SizedTable {
   private:
     void Check(int index) const {
         if (!Contains(index)) {
-            throw std::out_of_range("table index out of bounds");
+            ThrowTableMiss();
         }
     }
     std::vector<T> entries_;
