@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/game/sheet_layout.h"
+#include "client/view/sheet_layout.h"
 #include "common/ascii_case.h"
 #include "common/number_text.h"
 
