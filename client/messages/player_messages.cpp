@@ -20,10 +20,6 @@ namespace {
 
 constexpr char FreeSpellLine[] = "<free spells slot>";
 
-bool LocalPlayerKnown() {
-    return LocalPlayerIndex >= 1 && LocalPlayerIndex <= SlotCount;
-}
-
 KnownPlayer& LocalPlayer() {
     return KnownPlayers[LocalPlayerIndex];
 }

@@ -18,6 +18,7 @@
 #include "client/view/inventory_list.h"
 #include "client/view/training_dialog.h"
 #include "client/world/client_tables.h"
+#include "client/world/player_accessors.h"
 #include "common/game_constants.h"
 #include "common/ticks.h"
 
@@ -92,7 +93,7 @@ int ChosenSlot(const QListWidget& list) {
 }
 
 KnownPlayer* LocalPlayer() {
-    if (LocalPlayerIndex < 1 || LocalPlayerIndex > SlotCount) {
+    if (!LocalPlayerKnown()) {
         return nullptr;
     }
     return &KnownPlayers[LocalPlayerIndex];
