@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "client/client_windows.h"
 #include "client/link/request_builders.h"
 #include "client/link/server_link.h"
 #include "client/view/chat_log.h"

@@ -7,7 +7,6 @@
 #include <exception>
 #include <string_view>
 
-#include "client/client_windows.h"
 #include "client/messages/account_messages.h"
 #include "client/messages/catalogue_messages.h"
 #include "client/messages/map_messages.h"

@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "client/client_windows.h"
 #include "client/view/game_window.h"
 #include "client/view/inventory_list.h"
 #include "client/view/widget_text.h"

@@ -8,7 +8,6 @@
 #include <QTextEdit>
 
 #include "client/client_startup.h"
-#include "client/client_windows.h"
 #include "client/link/request_builders.h"
 #include "client/link/server_link.h"
 #include "client/view/chat_log.h"

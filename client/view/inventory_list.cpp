@@ -3,7 +3,6 @@
 
 #include <QListWidget>
 
-#include "client/client_windows.h"
 #include "client/view/game_window.h"
 #include "client/view/widget_text.h"
 #include "client/world/client_tables.h"
