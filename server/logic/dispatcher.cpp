@@ -92,7 +92,7 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
         "adminmsg", AccessModerator, [](int slot, F f) { HandleAdminMsg(slot, f.TextOrEmpty(1)); },
         CheckChatTextOnly<AdminTextModification>),
     World("playermsg", AccessPlayer,
-          [](int slot, F f) { HandlePlayerMsg(slot, f.Text(1), f.TextOrEmpty(2)); }),
+          [](int slot, F f) { HandlePlayerMsg(slot, f.Name(1), f.TextOrEmpty(2)); }),
     Step("playermove",
          [](int slot, F f) {
              HandlePlayerMove(slot, f.NumberOrZero<Long>(1), f.NumberOrZero<Long>(2));
@@ -105,8 +105,8 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           [](int slot, F f) { UseStatPoint(slot, f.NumberOrZero<Long>(1)); }),
     World("playerinforequest", AccessPlayer,
           [](int slot, F f) { HandlePlayerInfoRequest(slot, f.TextOrEmpty(1)); }),
-    World("WARPMETO", AccessGameMaster, [](int slot, F f) { HandleWarpMeTo(slot, f.Text(1)); }),
-    World("WARPTOME", AccessGameMaster, [](int slot, F f) { HandleWarpToMe(slot, f.Text(1)); }),
+    World("WARPMETO", AccessGameMaster, [](int slot, F f) { HandleWarpMeTo(slot, f.Name(1)); }),
+    World("WARPTOME", AccessGameMaster, [](int slot, F f) { HandleWarpToMe(slot, f.Name(1)); }),
     World("WARPTO", AccessGameMaster,
           [](int slot, F f) { HandleWarpTo(slot, f.NumberOrZero<Long>(1)); }),
     World("SETSPRITE", AccessGameMaster,
@@ -123,10 +123,10 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           }),
     World("MAPRESPAWN", AccessGameMaster, [](int slot, F) { HandleMapRespawn(slot); }),
     World("mapreport", AccessGameMaster, [](int slot, F) { HandleMapReport(slot); }),
-    World("KICKPLAYER", AccessModerator, [](int slot, F f) { HandleKickPlayer(slot, f.Text(1)); }),
+    World("KICKPLAYER", AccessModerator, [](int slot, F f) { HandleKickPlayer(slot, f.Name(1)); }),
     World("BANLIST", AccessGameMaster, [](int slot, F) { HandleBanList(slot); }),
     World("BANDESTROY", AccessHeadAdmin, [](int slot, F) { HandleBanDestroy(slot); }),
-    World("BANPLAYER", AccessGameMaster, [](int slot, F f) { HandleBanPlayer(slot, f.Text(1)); }),
+    World("BANPLAYER", AccessGameMaster, [](int slot, F f) { HandleBanPlayer(slot, f.Name(1)); }),
     World("REQUESTEDITMAP", AccessGameMaster, [](int slot, F) { HandleRequestEditMap(slot); }),
     World("REQUESTEDITITEM", AccessContentEditor, [](int slot, F) { HandleRequestEditItem(slot); }),
     World("EDITITEM", AccessContentEditor,
@@ -151,7 +151,7 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           [](int slot, F f) { HandleSaveSpell(slot, f.NumberOrZero<Long>(1), ReadSpellEdit(f)); }),
     World(
         "SETACCESS", AccessHeadAdmin,
-        [](int slot, F f) { HandleSetAccess(slot, f.Text(1), f.NumberOrZero<Long>(2)); },
+        [](int slot, F f) { HandleSetAccess(slot, f.Name(1), f.NumberOrZero<Long>(2)); },
         [](int slot, F) { BootWithReason(slot, PowersNotAvailable); }),
     World("WHOSONLINE", AccessPlayer, [](int slot, F) { HandleWhosOnline(slot); }),
     World("SETMOTD", AccessGameMaster,
@@ -165,7 +165,7 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           [](int slot, F f) {
               HandleSearch(slot, f.NumberOrZero<Long>(1), f.NumberOrZero<Long>(2));
           }),
-    World("PARTY", AccessPlayer, [](int slot, F f) { HandleParty(slot, f.Text(1)); }),
+    World("PARTY", AccessPlayer, [](int slot, F f) { HandleParty(slot, f.Name(1)); }),
     World("JOINPARTY", AccessPlayer, [](int slot, F) { HandleJoinParty(slot); }),
     World("LEAVEPARTY", AccessPlayer, [](int slot, F) { HandleLeaveParty(slot); }),
     World("spells", AccessPlayer, [](int slot, F) { HandleSpells(slot); }),

@@ -21,11 +21,13 @@
 
 namespace {
 
-// The compiler may name this file relative to the build folder, which tests do not run in.
+// A build through a compiler cache may name this file relative to the build folder.
 std::filesystem::path FixturePath(const char* name) {
     std::filesystem::path source(__FILE__);
-    if (const char* build = std::getenv("VELMAR_BUILD_DIR"); source.is_relative() && build) {
-        source = std::filesystem::path(build) / source;
+    if (source.is_relative()) {
+        if (const char* build = std::getenv("VELMAR_BUILD_DIR")) {
+            source = std::filesystem::path(build) / source;
+        }
     }
     return source.parent_path() / "fixtures" / name;
 }
