@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "client/game/screen_layout.h"
+#include "client/screens/screen_layout.h"
 
 namespace {
 

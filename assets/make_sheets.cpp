@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "client/game/sheet_layout.h"
+#include "client/view/sheet_layout.h"
 
 namespace {
 

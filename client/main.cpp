@@ -1,8 +1,8 @@
 // Tavrin, the game client: reads its settings and starts at the main menu.
 #include <QApplication>
 
-#include "client/game/client_settings.h"
-#include "client/game/client_startup.h"
+#include "client/client_startup.h"
+#include "client/world/client_settings.h"
 #include "common/program_folder.h"
 
 int main(int argc, char** argv) {

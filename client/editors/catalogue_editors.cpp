@@ -8,8 +8,8 @@
 #include <QPointer>
 
 #include "client/editors/editor_window.h"
-#include "client/game/request_builders.h"
-#include "client/game/server_link.h"
+#include "client/link/request_builders.h"
+#include "client/link/server_link.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "client/game/client_tables.h"
-#include "client/game/widget_text.h"
+#include "client/view/widget_text.h"
+#include "client/world/client_tables.h"
 #include "common/number_text.h"
 
 class QCheckBox;

@@ -10,9 +10,9 @@
 
 #include "client/editors/catalogue_editors.h"
 #include "client/editors/editor_window.h"
-#include "client/game/client_tables.h"
-#include "client/game/drawing_surfaces.h"
-#include "client/game/request_builders.h"
+#include "client/link/request_builders.h"
+#include "client/view/drawing_surfaces.h"
+#include "client/world/client_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "client/editors/key_open_dialog.h"
 
 #include "client/editors/map_dialog_parts.h"
-#include "client/game/client_tables.h"
+#include "client/world/client_tables.h"
 
 KeyOpenDialog::KeyOpenDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmKeyOpen"));

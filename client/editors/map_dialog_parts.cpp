@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "client/game/account_window.h"
-#include "client/game/client_tables.h"
-#include "client/game/widget_text.h"
+#include "client/screens/account_window.h"
+#include "client/view/widget_text.h"
+#include "client/world/client_tables.h"
 #include "common/game_constants.h"
 
 void SetUpMapDialog(QDialog& dialog, const char* caption, QSize size) {

@@ -11,18 +11,18 @@
 #include <QScrollBar>
 #include <array>
 
+#include "client/client_windows.h"
 #include "client/editors/key_open_dialog.h"
 #include "client/editors/map_item_dialog.h"
 #include "client/editors/map_key_dialog.h"
 #include "client/editors/map_properties_dialog.h"
 #include "client/editors/map_warp_dialog.h"
-#include "client/game/client_tables.h"
-#include "client/game/client_windows.h"
-#include "client/game/drawing_surfaces.h"
-#include "client/game/game_window.h"
-#include "client/game/message_boxes.h"
-#include "client/game/request_builders.h"
-#include "client/game/sheet_layout.h"
+#include "client/link/request_builders.h"
+#include "client/view/drawing_surfaces.h"
+#include "client/view/game_window.h"
+#include "client/view/message_boxes.h"
+#include "client/view/sheet_layout.h"
+#include "client/world/client_tables.h"
 #include "common/game_constants.h"
 
 namespace {

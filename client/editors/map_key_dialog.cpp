@@ -5,7 +5,7 @@
 #include <QScrollBar>
 
 #include "client/editors/map_dialog_parts.h"
-#include "client/game/client_tables.h"
+#include "client/world/client_tables.h"
 
 MapKeyDialog::MapKeyDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmMapKey"));

@@ -6,8 +6,8 @@
 #include <QScrollBar>
 
 #include "client/editors/map_dialog_parts.h"
-#include "client/game/client_tables.h"
-#include "client/game/widget_text.h"
+#include "client/view/widget_text.h"
+#include "client/world/client_tables.h"
 #include "common/game_constants.h"
 #include "common/number_text.h"
 

@@ -9,9 +9,9 @@
 
 #include "client/editors/catalogue_editors.h"
 #include "client/editors/editor_window.h"
-#include "client/game/catalogue_messages.h"
-#include "client/game/client_tables.h"
-#include "client/game/request_builders.h"
+#include "client/link/request_builders.h"
+#include "client/messages/catalogue_messages.h"
+#include "client/world/client_tables.h"
 
 namespace {
 

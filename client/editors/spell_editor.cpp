@@ -9,8 +9,8 @@
 
 #include "client/editors/catalogue_editors.h"
 #include "client/editors/editor_window.h"
-#include "client/game/client_tables.h"
-#include "client/game/request_builders.h"
+#include "client/link/request_builders.h"
+#include "client/world/client_tables.h"
 
 namespace {
 

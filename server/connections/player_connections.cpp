@@ -119,6 +119,8 @@ void DropSlot(int slot) {
         return;
     }
     ++dropCounts[static_cast<std::size_t>(slot)];
+    // A password result still on its way belongs to this connection only.
+    ForgetHeldRequests(slot);
     const std::string address = GetSlotIP(slot);
     ExitWorld(slot);
     AppendConsoleLine("Connection from " + address + " has been terminated.");

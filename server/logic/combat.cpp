@@ -2,6 +2,7 @@
 // and blocks, the "attack" request, and the outcomes of hits on players and map NPCs.
 #include "server/logic/combat.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -456,7 +457,7 @@ void ResolveStrikeOnNpc(int attacker, int mapNpcSlot, Long damage) {
                            "You have gained " + Number(experience) + " experience points.");
         }
         const double r = RandomUnit();
-        if (static_cast<Long>(e.DropChance * r) + 1 == 1 && e.DropItem != 0) {
+        if (static_cast<Long>(std::floor(e.DropChance * r)) + 1 == 1 && e.DropItem != 0) {
             DropMapItem(e.DropItem, e.DropItemValue, map, npc.X, npc.Y);
         }
         npc.Num = 0;

@@ -3,7 +3,10 @@
 #include "server/logic/dispatcher.h"
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <exception>
+#include <string>
 
 #include "server/connections/player_connections.h"
 #include "server/connections/slot_tests.h"
@@ -18,6 +21,7 @@
 #include "server/logic/movement.h"
 #include "server/logic/npc_placement.h"
 #include "server/logic/parties.h"
+#include "server/logic/password_checks.h"
 #include "server/logic/player_info.h"
 #include "server/logic/spells.h"
 #include "server/logic/stats.h"
@@ -27,6 +31,9 @@
 #include "server/world/world.h"
 
 namespace {
+
+// Per slot, the requests that wait while its password check runs, the one that started it first.
+std::array<std::deque<std::string>, SlotCount + 1> held;
 
 constexpr char AdminCloning[] = "Admin Cloning";
 constexpr char PowersNotAvailable[] = "Trying to use powers not available";
@@ -85,7 +92,7 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
         "adminmsg", AccessModerator, [](int slot, F f) { HandleAdminMsg(slot, f.TextOrEmpty(1)); },
         CheckChatTextOnly<AdminTextModification>),
     World("playermsg", AccessPlayer,
-          [](int slot, F f) { HandlePlayerMsg(slot, f.Text(1), f.TextOrEmpty(2)); }),
+          [](int slot, F f) { HandlePlayerMsg(slot, f.Name(1), f.TextOrEmpty(2)); }),
     Step("playermove",
          [](int slot, F f) {
              HandlePlayerMove(slot, f.NumberOrZero<Long>(1), f.NumberOrZero<Long>(2));
@@ -98,8 +105,8 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           [](int slot, F f) { UseStatPoint(slot, f.NumberOrZero<Long>(1)); }),
     World("playerinforequest", AccessPlayer,
           [](int slot, F f) { HandlePlayerInfoRequest(slot, f.TextOrEmpty(1)); }),
-    World("WARPMETO", AccessGameMaster, [](int slot, F f) { HandleWarpMeTo(slot, f.Text(1)); }),
-    World("WARPTOME", AccessGameMaster, [](int slot, F f) { HandleWarpToMe(slot, f.Text(1)); }),
+    World("WARPMETO", AccessGameMaster, [](int slot, F f) { HandleWarpMeTo(slot, f.Name(1)); }),
+    World("WARPTOME", AccessGameMaster, [](int slot, F f) { HandleWarpToMe(slot, f.Name(1)); }),
     World("WARPTO", AccessGameMaster,
           [](int slot, F f) { HandleWarpTo(slot, f.NumberOrZero<Long>(1)); }),
     World("SETSPRITE", AccessGameMaster,
@@ -116,10 +123,10 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           }),
     World("MAPRESPAWN", AccessGameMaster, [](int slot, F) { HandleMapRespawn(slot); }),
     World("mapreport", AccessGameMaster, [](int slot, F) { HandleMapReport(slot); }),
-    World("KICKPLAYER", AccessModerator, [](int slot, F f) { HandleKickPlayer(slot, f.Text(1)); }),
+    World("KICKPLAYER", AccessModerator, [](int slot, F f) { HandleKickPlayer(slot, f.Name(1)); }),
     World("BANLIST", AccessGameMaster, [](int slot, F) { HandleBanList(slot); }),
     World("BANDESTROY", AccessHeadAdmin, [](int slot, F) { HandleBanDestroy(slot); }),
-    World("BANPLAYER", AccessGameMaster, [](int slot, F f) { HandleBanPlayer(slot, f.Text(1)); }),
+    World("BANPLAYER", AccessGameMaster, [](int slot, F f) { HandleBanPlayer(slot, f.Name(1)); }),
     World("REQUESTEDITMAP", AccessGameMaster, [](int slot, F) { HandleRequestEditMap(slot); }),
     World("REQUESTEDITITEM", AccessContentEditor, [](int slot, F) { HandleRequestEditItem(slot); }),
     World("EDITITEM", AccessContentEditor,
@@ -144,7 +151,7 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           [](int slot, F f) { HandleSaveSpell(slot, f.NumberOrZero<Long>(1), ReadSpellEdit(f)); }),
     World(
         "SETACCESS", AccessHeadAdmin,
-        [](int slot, F f) { HandleSetAccess(slot, f.Text(1), f.NumberOrZero<Long>(2)); },
+        [](int slot, F f) { HandleSetAccess(slot, f.Name(1), f.NumberOrZero<Long>(2)); },
         [](int slot, F) { BootWithReason(slot, PowersNotAvailable); }),
     World("WHOSONLINE", AccessPlayer, [](int slot, F) { HandleWhosOnline(slot); }),
     World("SETMOTD", AccessGameMaster,
@@ -158,7 +165,7 @@ constexpr std::array<RequestEntry, 61> Catalogue{{
           [](int slot, F f) {
               HandleSearch(slot, f.NumberOrZero<Long>(1), f.NumberOrZero<Long>(2));
           }),
-    World("PARTY", AccessPlayer, [](int slot, F f) { HandleParty(slot, f.Text(1)); }),
+    World("PARTY", AccessPlayer, [](int slot, F f) { HandleParty(slot, f.Name(1)); }),
     World("JOINPARTY", AccessPlayer, [](int slot, F) { HandleJoinParty(slot); }),
     World("LEAVEPARTY", AccessPlayer, [](int slot, F) { HandleLeaveParty(slot); }),
     World("spells", AccessPlayer, [](int slot, F) { HandleSpells(slot); }),
@@ -240,7 +247,48 @@ std::span<const RequestEntry> RequestCatalogue() {
 }
 
 void DispatchRequest(int slot, std::string_view message) {
+    if (!Accounts.Contains(slot)) {
+        DispatchRequestOver(RequestCatalogue(), slot, message);
+        return;
+    }
+    std::deque<std::string>& waiting = held[static_cast<std::size_t>(slot)];
+    if (SlotAwaitsPassword(slot) || !waiting.empty()) {
+        waiting.emplace_back(message);
+        return;
+    }
     DispatchRequestOver(RequestCatalogue(), slot, message);
+    if (SlotAwaitsPassword(slot)) {
+        waiting.emplace_front(message);  // runs again, first, when the result is back
+    }
+}
+
+void ResumeHeldRequests(int slot) {
+    std::deque<std::string>& waiting = held[static_cast<std::size_t>(slot)];
+    bool rerun = true;
+    while (!waiting.empty() && !SlotAwaitsPassword(slot)) {
+        const std::string message = std::move(waiting.front());
+        waiting.pop_front();
+        const std::uint32_t dropsBefore = SlotDropCount(slot);
+        DispatchRequestOver(RequestCatalogue(), slot, message);
+        if (rerun) {
+            // The result was for this request only.
+            DiscardPasswordResult(slot);
+            rerun = false;
+        }
+        if (SlotDropCount(slot) != dropsBefore) {
+            return;  // what was held went with the connection
+        }
+        if (SlotAwaitsPassword(slot)) {
+            waiting.emplace_front(message);
+        }
+    }
+}
+
+void ForgetHeldRequests(int slot) {
+    if (Accounts.Contains(slot)) {
+        held[static_cast<std::size_t>(slot)].clear();
+        ForgetPasswordWork(slot);
+    }
 }
 
 void DispatchRequestOver(std::span<const RequestEntry> catalogue, int slot,

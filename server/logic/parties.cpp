@@ -107,10 +107,16 @@ void HandleLeaveParty(int slot) {
 void EndPartyOnExit(int slot) {
     AccountRecord& account = Accounts[slot];
     const int partner = account.PartnerSlot;
-    if (account.Partnered != 1 || !Accounts.Contains(partner)) {
-        return;
+    if (account.Partnered == 1 && Accounts.Contains(partner)) {
+        ClearParty(Accounts[partner]);
+        PartyText(partner, GetCharName(slot) + " has left " + ProductName + ", disbanning party.");
     }
-    Accounts[partner].Partnered = 0;
-    Accounts[partner].PartnerSlot = 0;
-    PartyText(partner, GetCharName(slot) + " has left " + ProductName + ", disbanning party.");
+    // The slot's next occupant is someone else: whoever still names it, as a partner or by an
+    // invitation either way, is set free, so that no later party text reaches the newcomer.
+    for (int other = 1; other <= SlotCount; ++other) {
+        if (Accounts[other].PartnerSlot == slot) {
+            ClearParty(Accounts[other]);
+        }
+    }
+    ClearParty(account);
 }

@@ -7,6 +7,6 @@ void HandleParty(int slot, NameField name);
 void HandleJoinParty(int slot);
 void HandleLeaveParty(int slot);
 
-// The slot is leaving the world: a partner in a standing party is told and set free (a pending
-// request is left as it is).
+// The slot is leaving the world: a partner in a standing party is told, and every party link to
+// the slot, a pending invitation either way included, is cleared on both sides.
 void EndPartyOnExit(int slot);

@@ -12,6 +12,13 @@ std::optional<std::string_view> RequestFields::Text(std::size_t index) const {
     return std::string_view(pieces_[index]);
 }
 
+NameField RequestFields::Name(std::size_t index) const {
+    if (index + 1 == pieces_.size() && pieces_[index].empty()) {
+        return std::nullopt;
+    }
+    return Text(index);
+}
+
 std::optional<double> RequestFields::Real(std::size_t index) const {
     if (index >= pieces_.size()) {
         return std::nullopt;

@@ -11,8 +11,8 @@
 #include "common/game_constants.h"
 #include "common/number_text.h"
 
-// A player-name field that a handler looks up as it stands: a request that lacks the field gives
-// nothing, and the lookup finds nobody.
+// A player-name field that a handler looks up as it stands: a request that ends before the field
+// gives nothing, and the lookup finds nobody.
 using NameField = std::optional<std::string_view>;
 
 // A request split at every field separator: piece 0 is the name, piece i field i, and the empty
@@ -32,6 +32,11 @@ class RequestFields {
     std::string_view TextOrEmpty(std::size_t index) const {
         return Text(index).value_or(std::string_view());
     }
+
+    // A player name looked up as it stands. The empty piece after the last separator holds no
+    // name: a request that ends before its name field finds nobody, while an empty name that is
+    // sent stays a name (the prefix every character's name begins with).
+    NameField Name(std::size_t index) const;
 
     // The leading decimal number, rounded half to even, when it fits T (Long, Integer or Byte).
     template <typename T>

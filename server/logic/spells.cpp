@@ -225,7 +225,8 @@ void InvokeSpell(int slot, Long spellSlot) {
                      ColorLightRed);
         return;
     }
-    if (std::int64_t{TickCount()} < std::int64_t{Accounts[slot].LastStrikeAt} + CastGapMs) {
+    if (ElapsedMs(TickCount(), Accounts[slot].LastStrikeAt) <
+        static_cast<std::uint32_t>(CastGapMs)) {
         return;
     }
     // A giving spell takes no cast stamp, so it may be cast again at once.

@@ -134,11 +134,15 @@ bool AccountFileExists(std::string_view login) {
     return path && RegularFileExists(*path);
 }
 
-bool PasswordMatches(std::string_view login, std::string_view password) {
+std::string StoredPassword(std::string_view login) {
     if (!AccountFileExists(login)) {
-        return false;
+        return {};
     }
-    const std::string stored = ReadIniValue(*AccountFilePath(login), GeneralSection, "Password");
+    return ReadIniValue(*AccountFilePath(login), GeneralSection, "Password");
+}
+
+bool PasswordMatches(std::string_view login, std::string_view password) {
+    const std::string stored = StoredPassword(login);
     // A file without a password opens to nobody.
     return !TrimBlanks(stored).empty() && StoredPasswordMatches(stored, password);
 }
@@ -148,12 +152,16 @@ bool CreateAccount(int slot, std::string_view login, std::string_view password) 
         return false;
     }
     auto hash = HashPassword(password);
-    if (!hash) {
+    return hash && CreateAccountWithHash(slot, login, std::move(*hash));
+}
+
+bool CreateAccountWithHash(int slot, std::string_view login, std::string hash) {
+    if (!NamesAccountFile(login) || !IsPasswordHash(hash)) {
         return false;
     }
     AccountRecord& account = Accounts[slot];
     account.Login = TrimBlanks(login);
-    account.Password = std::move(*hash);
+    account.Password = std::move(hash);
     for (int c = 1; c <= CharsPerAccount; ++c) {
         ResetCharacter(slot, c);
     }

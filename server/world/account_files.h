@@ -22,12 +22,16 @@ bool NamesAccountFile(std::string_view login);
 std::optional<std::filesystem::path> AccountFilePath(std::string_view login);
 
 bool AccountFileExists(std::string_view login);
+// The stored form of the account's password; empty without an account file.
+std::string StoredPassword(std::string_view login);
 // False without an account file; otherwise whether the password matches its stored form.
 bool PasswordMatches(std::string_view login, std::string_view password);
 
 // Stores the login and the password's hash in the slot, clears characters 1 to 3 and writes the
 // account file. Changes and writes nothing (false) for a login that names no file.
 bool CreateAccount(int slot, std::string_view login, std::string_view password);
+// The same with the password's hash made already.
+bool CreateAccountWithHash(int slot, std::string_view login, std::string hash);
 // Clears the slot, then reads the account file of the login into it (nothing for a login that
 // names no file, or a missing file).
 void LoadAccountFile(int slot, std::string_view login);

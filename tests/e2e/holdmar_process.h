@@ -62,20 +62,21 @@ class HoldmarProcess {
     std::string Output() const { return ReadFile("stdout.txt"); }
     std::string Errors() const { return ReadFile("stderr.txt"); }
 
-    // Starts the server; run from another folder, so that it finds its files by its own path.
-    bool Launch() {
+    // Starts the server with --headless and the switches given; run from another folder, so that
+    // it finds its files by its own path.
+    bool Launch(const QStringList& switches = {}) {
         process_.setWorkingDirectory(QString::fromStdString(folder_.parent_path().string()));
         process_.setStandardOutputFile(QString::fromStdString((folder_ / "stdout.txt").string()));
         process_.setStandardErrorFile(QString::fromStdString((folder_ / "stderr.txt").string()));
         process_.start(QString::fromStdString((folder_ / "holdmar").string()),
-                       QStringList{"--headless"});
+                       QStringList{"--headless"} + switches);
         return process_.waitForStarted(5000);
     }
 
     // Starts the server and waits until it serves: a probe connection is answered and closed (a
     // banned address gets its alert instead), which also leaves its slot free again.
-    bool Start() {
-        if (!Launch()) {
+    bool Start(const QStringList& switches = {}) {
+        if (!Launch(switches)) {
             return false;
         }
         for (int attempt = 0; attempt < 500; ++attempt) {
@@ -100,9 +101,30 @@ class HoldmarProcess {
         return process_.exitCode();
     }
 
+    void Signal(int signalNumber) {
+        ::kill(static_cast<pid_t>(process_.processId()), signalNumber);
+    }
+
+    // True once standard output holds text for the count-th time, within timeoutMs.
+    bool WaitForOutput(const std::string& text, int count = 1, int timeoutMs = 5000) {
+        for (int waited = 0; waited <= timeoutMs; waited += 10) {
+            const std::string out = Output();
+            int found = 0;
+            for (std::size_t at = out.find(text); at != std::string::npos;
+                 at = out.find(text, at + text.size())) {
+                ++found;
+            }
+            if (found >= count) {
+                return true;
+            }
+            Pause(10);
+        }
+        return false;
+    }
+
     // Sends the signal (SIGTERM by default) and returns the exit code (-1 as above).
     int Stop(int signalNumber = SIGTERM) {
-        ::kill(static_cast<pid_t>(process_.processId()), signalNumber);
+        Signal(signalNumber);
         return WaitForExit(5000);
     }
 

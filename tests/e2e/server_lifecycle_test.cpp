@@ -79,8 +79,8 @@ TEST(ServerLifecycle, HelpNamesBothWaysOfRunningAndWhereTheFilesLive) {
     ASSERT_TRUE(help.waitForFinished(5000));
     EXPECT_EQ(help.exitCode(), 0);
     const std::string text = help.readAllStandardOutput().toStdString();
-    for (const char* part : {"--headless", "SIGTERM", "7000", "data/", "maps/", "accounts/",
-                             "logs/", "charlist.txt"}) {
+    for (const char* part : {"--headless", "SIGTERM", "--server-log", "SIGUSR1", "7000", "data/",
+                             "maps/", "accounts/", "logs/", "charlist.txt"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
 

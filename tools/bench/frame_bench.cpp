@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "client/game/client_tables.h"
-#include "client/game/drawing_surfaces.h"
-#include "client/game/map_renderer.h"
-#include "client/game/sheet_layout.h"
-#include "client/game/text_drawing.h"
+#include "client/view/drawing_surfaces.h"
+#include "client/view/map_renderer.h"
+#include "client/view/sheet_layout.h"
+#include "client/view/text_drawing.h"
+#include "client/world/client_tables.h"
 #include "common/program_folder.h"
 
 namespace {

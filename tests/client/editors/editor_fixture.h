@@ -16,11 +16,11 @@
 #include <string>
 
 #include "client/editors/catalogue_editors.h"
-#include "client/game/client_tables.h"
-#include "client/game/drawing_surfaces.h"
-#include "client/game/screen_fixture.h"
+#include "client/support/screen_fixture.h"
 #include "client/support/scripted_server.h"
 #include "client/support/shown_bytes.h"
+#include "client/view/drawing_surfaces.h"
+#include "client/world/client_tables.h"
 
 class EditorTest : public ScreenTest {
   protected:

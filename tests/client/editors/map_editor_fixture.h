@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "client/editors/map_editor.h"
-#include "client/game/game_window.h"
-#include "client/game/view_fixture.h"
+#include "client/support/view_fixture.h"
+#include "client/view/game_window.h"
 
 struct MapEditorTest : ViewTest {
     void SetUp() override {

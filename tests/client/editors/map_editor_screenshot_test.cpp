@@ -6,11 +6,11 @@
 #include "client/editors/map_editor.h"
 #include "client/editors/map_properties_dialog.h"
 #include "client/editors/map_warp_dialog.h"
-#include "client/game/frame_loop.h"
-#include "client/game/game_window.h"
-#include "client/game/screen_fixture.h"
-#include "client/game/sheet_layout.h"
-#include "client/game/text_drawing.h"
+#include "client/support/screen_fixture.h"
+#include "client/view/frame_loop.h"
+#include "client/view/game_window.h"
+#include "client/view/sheet_layout.h"
+#include "client/view/text_drawing.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "client/game/request_builders.h"
-#include "client/game/server_link.h"
+#include "client/link/request_builders.h"
+#include "client/link/server_link.h"
 #include "client/support/scripted_server.h"
 #include "common/wire.h"
 #include "map_editor_fixture.h"

@@ -319,6 +319,20 @@ TEST_F(WindowedStartupTest, ClosingTheConsoleShutsDownLikeExitAndOnlyOnce) {
     EXPECT_EQ(shell.endCodes, std::vector<int>{0});
 }
 
+// The switch of the command line and of SIGUSR1 goes through the menu item, whose check mark
+// keeps showing whether the log files are written.
+TEST_F(WindowedStartupTest, SwitchingTheLogFilesMovesTheServerLogCheckMark) {
+    Start();
+    QAction& item = *shell.Console()->mnuServerLog;
+    for (const bool on : {true, false, true}) {
+        shell.SetServerLog(on);
+        EXPECT_EQ(item.isChecked(), on);
+        EXPECT_EQ(FileLoggingOn, on);
+    }
+    item.trigger();
+    EXPECT_FALSE(FileLoggingOn);
+}
+
 TEST_F(WindowedStartupTest, ExitItemShutsDown) {
     Start();
     shell.Console()->mnuExit->trigger();

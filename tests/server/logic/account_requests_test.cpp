@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/background_work.h"
 #include "common/wire.h"
 #include "server/connections/console_log.h"
+#include "server/connections/player_connections.h"
 #include "server/connections/slot_tests.h"
 #include "server/logic/dispatcher.h"
 #include "server/support/fake_transport.h"
@@ -83,6 +85,7 @@ class AccountRequests : public StorageTest {
     }
     std::vector<std::string> Sent(int slot, const std::string& name, const Fields& fields = {}) {
         DispatchRequest(slot, Request(name, fields));
+        FinishBackgroundWork();
         return net.Take(slot);
     }
     // A connection logged in to Hero.
@@ -198,6 +201,54 @@ TEST_F(AccountRequests, LoginListsTheCharactersAndKeepsTheConnection) {
     }
     EXPECT_THAT(console, testing::Contains("Hero has logged in from 10.0.0.1."));
     EXPECT_THAT(Slurp("logs/player.log"), HasSubstr(": Hero has logged in from 10.0.0.1.\r\n"));
+}
+
+TEST_F(AccountRequests, RequestsSentDuringThePasswordCheckAreAnsweredAfterItInOrder) {
+    net.Connect(1, "10.0.0.1");
+    net.Connect(2, "10.0.0.2");
+    DispatchRequest(1, Request("login", LoginFields("Hero", "Secret")));
+    DispatchRequest(1, Request("getclasses"));
+    DispatchRequest(1, Request("usechar", {"2"}));
+    // Every other slot plays on meanwhile.
+    EXPECT_THAT(Sent(2, "getclasses"), ElementsAre(HasSubstr("NEWCHARCLASSES")));
+    FinishBackgroundWork();
+    std::vector<std::string> names;
+    for (const std::string& message : net.Take(1)) {
+        names.push_back(NameOf(message));
+    }
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(names.begin(), names.begin() + 3),
+                ElementsAre("ALLCHARS", "NEWCHARCLASSES", "GLOBALMSG"));
+    EXPECT_THAT(names, testing::Contains("INGAME"));
+    EXPECT_TRUE(IsSlotInGame(1));
+}
+
+TEST_F(AccountRequests, ASlotDroppedDuringItsCheckChangesNothingAndItsSuccessorGetsNothing) {
+    const struct {
+        const char* name;
+        Fields fields;
+    } cases[] = {
+        {"newaccount", {"Keeper", "secret"}},
+        {"login", LoginFields("Hero", "Secret")},
+        {"delaccount", {"Hero", "Secret"}},
+    };
+    const auto before = Snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net.Connect(1, "10.0.0.1");
+        DispatchRequest(1, Request(c.name, c.fields));
+        DispatchRequest(1, Request("getclasses"));
+        DropSlot(1);
+        net.Connect(1, "10.0.0.9");
+        FinishBackgroundWork();
+        EXPECT_THAT(net.Take(1), IsEmpty());
+        EXPECT_FALSE(IsSlotLoggedIn(1));
+        EXPECT_TRUE(Open(1));
+        // The successor's own requests are answered at once.
+        EXPECT_THAT(Sent(1, "getclasses"), ElementsAre(HasSubstr("NEWCHARCLASSES")));
+        DropSlot(1);
+    }
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(AccountRequests, VersionAlertNamesTheConfiguredWebAddress) {

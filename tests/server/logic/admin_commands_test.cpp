@@ -161,6 +161,30 @@ TEST_F(AdminCommands, NamedTargetRefusalsChangeNothing) {
     EXPECT_THAT(AdminLogLines(), IsEmpty());
 }
 
+// A request that ends before its name field looks up nobody, also for a head administrator in
+// slot 2: the player in slot 1 is neither demoted, kicked, banned, warped nor invited.
+TEST_F(AdminCommands, ARequestWithoutItsNameFieldFindsNobody) {
+    Enter(2, "Bob", AccessHeadAdmin, 1, 10, 5);
+    const std::string notOnline = Text("Player is not online.", ColorBrightWhite);
+    for (const char* request :
+         {"playermsg", "KICKPLAYER", "BANPLAYER", "WARPMETO", "WARPTOME", "SETACCESS", "PARTY"}) {
+        SCOPED_TRACE(request);
+        Quiet();
+        Send(2, request);
+        DispatchRequest(2, request);  // not even the separator after the name
+        EXPECT_THAT(transport_.Take(2), ElementsAre(notOnline, notOnline));
+        EXPECT_THAT(transport_.Take(1), IsEmpty());
+    }
+    EXPECT_THAT(transport_.closed, IsEmpty());
+    EXPECT_EQ(GetCharAccess(1), AccessGameMaster);
+    EXPECT_EQ((std::vector<int>{GetCharMap(1), GetCharX(1), GetCharY(1)}),
+              (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(Accounts[1].PartnerSlot, 0);
+    EXPECT_EQ(Accounts[2].PartnerSlot, 0);
+    EXPECT_FALSE(std::filesystem::exists(PathInProgramFolder("data/banlist.txt")));
+    EXPECT_THAT(AdminLogLines(), IsEmpty());
+}
+
 TEST_F(AdminCommands, WarpToTakesMaps1To1000AndBootsOutsideThem) {
     for (const char* map : {"0", "1001", "-3"}) {
         SCOPED_TRACE(map);

@@ -544,7 +544,10 @@ TEST_F(Combat, AKilledNpcDropsOneKillInItsDropChance) {
         double r;
         bool drops;
     };
-    const Case cases[] = {{0, 0.9, true}, {1, 0.9, true}, {4, 0.2, true}, {4, 0.25, false}};
+    // The product is rounded down, not toward zero: a negative chance gives 0 or less, never 1.
+    const Case cases[] = {{0, 0.9, true},     {1, 0.9, true},     {4, 0.2, true},
+                          {4, 0.25, false},   {-1, 0.001, false}, {-1, 0.5, false},
+                          {-1, 0.999, false}, {-4, 0.2, false}};
     for (const Case& c : cases) {
         NpcEntry& rat = Catalogue(1, "Rat", 1, 1);
         rat.DropChance = static_cast<Integer>(c.chance);

@@ -3,6 +3,7 @@
 #include "server/logic/parties.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/logic/dispatcher.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -191,14 +193,46 @@ TEST_F(Parties, EitherPartnerLeavesTheParty) {
     EXPECT_THAT(Send(1, "LEAVEPARTY"), ElementsAre(Text("You are not in a party!")));
 }
 
-TEST_F(Parties, AJoinTowardsAnInviterWhoLeftTheWorldFails) {
-    Send(1, "PARTY", {"Bob"});
-    ExitWorld(1);
-    EXPECT_THAT(Send(2, "JOINPARTY"), ElementsAre(Text("Party failed.")));
-    // The pending request is not resolved: Bob still names the freed slot until he declines.
-    EXPECT_EQ(Of(2), (PartyFields{1, 0, 0}));
-    EXPECT_THAT(Send(2, "LEAVEPARTY"), ElementsAre(Text("Declined party request.")));
-    EXPECT_EQ(Of(2), (PartyFields{0, 0, 0}));
+// Whatever linked Ann to others ends when she leaves the world: her slot's next occupant, Dan,
+// never reads a party text meant for her, and those she was linked with are free.
+TEST_F(Parties, APlayerWhoLeavesTheWorldTakesEveryPartyLinkAlong) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> invitations;  // sender, name invited
+        bool joined;
+    };
+    const Case cases[] = {
+        {"Ann invited Bob", {{1, "Bob"}}, false},
+        {"Bob invited Ann", {{2, "Ann"}}, false},
+        {"Ann and Bob in a party", {{1, "Bob"}}, true},
+        {"Ann invited Bob, then Cid invited Ann", {{1, "Bob"}, {3, "Ann"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const auto& [sender, name] : c.invitations) {
+            Send(sender, "PARTY", {name});
+        }
+        if (c.joined) {
+            Send(2, "JOINPARTY");
+        }
+        transport_.Take(2);
+        ExitWorld(1);
+        if (c.joined) {
+            EXPECT_THAT(transport_.Take(2),
+                        Contains(Text("Ann has left Velmar Engine, disbanning party.")));
+        }
+        Enter(1, "Dan", 10);
+        transport_.Take(1);
+        EXPECT_EQ(Of(2), (PartyFields{0, 0, 0}));
+        EXPECT_EQ(Of(3), (PartyFields{0, 0, 0}));
+        EXPECT_THAT(Send(2, "JOINPARTY"),
+                    ElementsAre(Text("You have not been invited into a party!")));
+        EXPECT_THAT(Send(2, "LEAVEPARTY"), ElementsAre(Text("You are not in a party!")));
+        EXPECT_THAT(Send(3, "LEAVEPARTY"), ElementsAre(Text("You are not in a party!")));
+        EXPECT_THAT(transport_.Take(1), IsEmpty());
+        EXPECT_EQ(Of(1), (PartyFields{0, 0, 0}));
+    }
 }
 
 }  // namespace

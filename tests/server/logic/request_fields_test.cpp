@@ -84,6 +84,27 @@ TEST(RequestFields, ReadsBeyondTheLastPieceFail) {
     EXPECT_EQ(bare.Text(1), std::nullopt);
 }
 
+// A name is looked up only when the message holds it: the piece after the last separator is no
+// name, while an empty name that was sent is one.
+TEST(RequestFields, ANameFieldIsMissingWhenTheMessageEndsBeforeIt) {
+    struct Case {
+        std::string message;
+        std::optional<std::string_view> name;
+    };
+    const Case cases[] = {
+        {"KICKPLAYER", std::nullopt},
+        {Join({"KICKPLAYER"}), std::nullopt},
+        {Join({"KICKPLAYER", ""}), ""},
+        {Join({"KICKPLAYER", " bob"}), " bob"},
+        {Join({"SETACCESS", "", "2"}), ""},
+        {"KICKPLAYER" + std::string(1, FieldSeparator) + "bob", "bob"},  // no closing separator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(RequestFields(c.message).Name(1), c.name);
+    }
+}
+
 TEST(RequestFields, TextsStandAsSent) {
     const RequestFields fields(Join({"WARPMETO", " Bob ", "a\x01z"}));
     EXPECT_EQ(fields.Text(1), " Bob ");

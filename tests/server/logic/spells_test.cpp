@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,25 @@ TEST_F(SpellCasting, NoCastWithinASecondOfTheLastStrikeOrCast) {
     now_ += 1000;
     Cast(1, Heal);
     EXPECT_EQ(GetCharMP(1), 80);
+}
+
+// The gap is measured on the wrapping tick: a caster who never struck may cast once the tick has
+// turned negative, and a second across the wrap is a second.
+TEST_F(SpellCasting, TheCastGapHoldsAcrossTheTickWrap) {
+    AimAtPlayer(1, 2);
+    now_ = std::numeric_limits<std::int32_t>::min() + 1000;  // the tick wrapped a second ago
+    Cast(1, Heal);
+    ExpectCastTaken(1, 90);
+
+    now_ = std::numeric_limits<std::int32_t>::max() - 399;
+    Accounts[1].LastStrikeAt = now_;
+    now_ = std::numeric_limits<std::int32_t>::min() + 200;  // 600 ms later
+    Cast(1, Heal);
+    EXPECT_EQ(GetCharMP(1), 90);
+    now_ += 400;
+    Cast(1, Heal);
+    EXPECT_EQ(GetCharMP(1), 80);
+    EXPECT_EQ(Accounts[1].LastStrikeAt, now_);
 }
 
 TEST_F(SpellCasting, HelpingSpellsRaiseTheTargetsVitalUpToFull) {

@@ -244,9 +244,10 @@ TEST_F(WorldEntry, LeavingEndsThePartyAndTellsThePartner) {
         ElementsAre(Msg("PLAYERMSG", {"Bob has left Velmar Engine, disbanning party.", "13"}),
                     Global("Bob has left Velmar Engine!", 8),
                     Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"})));
+    // The partner is free: also the invitation that began the party is gone with it.
     EXPECT_EQ(Accounts[2].Partnered, 0);
     EXPECT_EQ(Accounts[2].PartnerSlot, 0);
-    EXPECT_EQ(Accounts[2].InviteSent, 1);
+    EXPECT_EQ(Accounts[2].InviteSent, 0);
 }
 
 TEST_F(WorldEntry, ASlotDroppedTwiceLeavesOnce) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "common/ini_file.h"
@@ -19,8 +21,15 @@
 
 namespace {
 
+// A build through a compiler cache may name this file relative to the build folder.
 std::filesystem::path FixturePath(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    std::filesystem::path source(__FILE__);
+    if (source.is_relative()) {
+        if (const char* build = std::getenv("VELMAR_BUILD_DIR")) {
+            source = std::filesystem::path(build) / source;
+        }
+    }
+    return source.parent_path() / "fixtures" / name;
 }
 
 std::string Upper(std::string text) {

@@ -1,0 +1,15 @@
+// frmChars: the account's three character slots.
+#pragma once
+
+#include "client/screens/account_window.h"
+
+class QListWidget;
+
+class CharsWindow : public AccountWindow {
+    Q_OBJECT
+
+  public:
+    CharsWindow();
+
+    QListWidget* lstChars;  // line k is character slot k + 1
+};

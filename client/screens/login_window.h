@@ -1,0 +1,11 @@
+// frmLogin: log in to an account.
+#pragma once
+
+#include "client/screens/credentials_window.h"
+
+class LoginWindow : public CredentialsWindow {
+    Q_OBJECT
+
+  public:
+    LoginWindow();
+};

@@ -1,0 +1,11 @@
+// frmMainMenu: the first screen, leading to the account screens and the credits.
+#pragma once
+
+#include "client/screens/account_window.h"
+
+class MainMenuWindow : public AccountWindow {
+    Q_OBJECT
+
+  public:
+    MainMenuWindow();
+};
