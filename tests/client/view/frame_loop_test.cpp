@@ -3,10 +3,18 @@
 // and the missing-graphics check.
 #include "client/view/frame_loop.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <functional>
+#include <string>
+#include <utility>
 
+#include "client/input/chat_line.h"
 #include "client/input/held_keys.h"
 #include "client/input/player_movement.h"
 #include "client/screens/status_window.h"
@@ -240,6 +248,59 @@ TEST_F(FrameLoopTest, AFrameStepsAttacksAndSlidesEveryPlayerAndNpcOfTheMap) {
     EXPECT_EQ(MapNpcs[2].OffsetX, 32);
     HeldRight = false;
     HeldCtrl = false;
+}
+
+// However text reaches the chat box, it keeps only the characters its key filter takes (32 to
+// 126), so the line a frame takes from it and Enter sends never holds another.
+TEST_F(FrameLoopTest, TheChatBoxKeepsOnlyChatCharactersWhateverPutsTextIntoIt) {
+    SetKeyStateSource([](PolledKey) { return false; });
+    HeldCtrl = false;
+    GameWindow& window = frmVelmar();
+    window.show();
+    QLineEdit& box = *window.txtMyChat;
+    box.setFocus();
+    const QString dirty = QString::fromUtf8("caf\u00e9 \u00bfok\x7f?\u4e16");
+    const std::pair<const char*, std::function<void()>> means[] = {
+        {"typing",
+         [&] {
+             for (const QChar c : dirty) {
+                 const int key = c.unicode() < 0x7f ? c.toUpper().unicode() : Qt::Key_unknown;
+                 QTest::sendKeyEvent(QTest::Click, &box, static_cast<Qt::Key>(key), QString(c),
+                                     Qt::NoModifier);
+             }
+         }},
+        {"pasting",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("\t") + dirty);
+             box.paste();
+         }},
+        {"an input method",
+         [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(dirty);
+             QCoreApplication::sendEvent(&box, &commit);
+         }},
+        {"the program", [&] { box.setText(dirty); }},
+    };
+    for (const auto& [how, put] : means) {
+        SCOPED_TRACE(how);
+        ClearChatLine();
+        server.ClearReceived();
+        put();
+        EXPECT_EQ(box.text(), QStringLiteral("caf ok?"));
+        RunFrame();
+        EXPECT_EQ(ChatInput, "caf ok?");
+        OnChatKey(KeyAsciiEnter);
+        const std::string sent = W("saymsg|caf ok?|");
+        EXPECT_TRUE(server.WaitForBytes(sent.size()));
+        EXPECT_EQ(server.Received(), sent);
+    }
+    // A character taken out before the caret moves it back by one.
+    box.setText(QStringLiteral("ab"));
+    box.setCursorPosition(1);
+    box.insert(QString::fromUtf8("\u00e9x"));
+    EXPECT_EQ(box.text(), QStringLiteral("axb"));
+    EXPECT_EQ(box.cursorPosition(), 2);
 }
 
 }  // namespace
