@@ -10,7 +10,9 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -117,6 +119,21 @@ TEST_F(FrameLoopTest, TwentyFramesASecondAtFiftyMillisecondsEach) {
         now += FramePeriodMs;
     }
     EXPECT_EQ(FramesPerSecond, 20);
+}
+
+// A frame's 50 ms are measured on the wrapping tick: the loop runs on through the moment the
+// tick turns negative instead of waiting for it to catch up.
+TEST_F(FrameLoopTest, FramesGoOnAcrossTheTickWrap) {
+    now = std::numeric_limits<std::int32_t>::max() - 19;
+    RunFrameLoop();
+    FrameLoopTick();
+    SetGround(8);
+    now = std::numeric_limits<std::int32_t>::min() + 29;  // 49 ms later
+    FrameLoopTick();
+    EXPECT_EQ(ShownGround(), TileColour(0));
+    now += 1;
+    FrameLoopTick();
+    EXPECT_EQ(ShownGround(), TileColour(8));
 }
 
 TEST_F(FrameLoopTest, AModalWindowHoldsTheLoopStill) {
