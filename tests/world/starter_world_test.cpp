@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <string>
-#include <tuple>
 
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
