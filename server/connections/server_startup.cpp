@@ -3,6 +3,7 @@
 #include "server/connections/server_startup.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "common/background_work.h"
@@ -16,6 +17,7 @@
 #include "server/world/account_files.h"
 #include "server/world/catalogue_files.h"
 #include "server/world/map_files.h"
+#include "server/world/stale_files.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
 
@@ -77,6 +79,11 @@ bool RunStartup(ServerShell& shell, std::string& error) {
     for (int slot = 1; slot <= SlotCount; ++slot) {
         shell.ShowLoadStatus("Initializing player array...");
         ResetSlot(slot);
+    }
+    // Saves cut short by a crash are gone before anything is read; their real files are whole.
+    if (const int removed = RemoveStaleTemporaryFiles(); removed > 0) {
+        AppendConsoleLine("Removed " + std::to_string(removed) + " stale temporary file" +
+                          (removed == 1 ? "" : "s") + " of interrupted saves.");
     }
 
     ClearUnderStatus(shell, "Clearing temp tile fields...", ResetDoorStates);

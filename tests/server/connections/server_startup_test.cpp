@@ -17,6 +17,7 @@
 #include "server/support/slot_world.h"
 #include "server/world/account_files.h"
 #include "server/world/catalogue_files.h"
+#include "server/world/map_files.h"
 
 namespace {
 
@@ -131,6 +132,39 @@ TEST_F(StartupTest, StartupRunsEveryStepInOrderUnderItsStatusText) {
     EXPECT_EQ(WeatherState, 0);
     // Every class, map and catalogue entry lets the loop run.
     EXPECT_GE(shell.yields, 3 + 1000 + 4 * 255);
+}
+
+// A crash in the middle of saves leaves temporary files, empty or half-written, beside whole real
+// files: start-up removes them, says how many, and loads the real files.
+TEST_F(StartupTest, StaleTemporaryFilesAreRemovedAndTheRealFilesLoad) {
+    WriteClasses();
+    fs::create_directories(PathInProgramFolder("maps"));
+    fs::create_directories(PathInProgramFolder("accounts"));
+    auto write = [](const std::string& relative, const std::string& bytes) {
+        std::ofstream(PathInProgramFolder(relative), std::ios::binary) << bytes;
+    };
+    write("data/shops.ini", "[SHOP1]\r\nName=Smithy\r\n");
+    write("data/shops.ini.tmp", "[SHOP1]\r\nNa");
+    MapRecord town;
+    town.Name = "Town";
+    const MapFileImage image = EncodeMap(town);
+    write("maps/map3.dat", std::string(image.begin(), image.end()));
+    write("maps/map3.dat.tmp", "");
+    write("accounts/hero.ini", "[GENERAL]\r\nLogin=Hero\r\nPassword=pw\r\n");
+    write("accounts/hero.ini.tmp", "[GENERAL]\r\nLog");
+
+    ASSERT_TRUE(RunStartup(shell, error)) << error;
+    for (const char* stale : {"data/shops.ini.tmp", "maps/map3.dat.tmp", "accounts/hero.ini.tmp"}) {
+        EXPECT_FALSE(fs::exists(PathInProgramFolder(stale))) << stale;
+    }
+    EXPECT_NE(std::find(log_.begin(), log_.end(),
+                        "Removed 3 stale temporary files of interrupted saves."),
+              log_.end());
+    EXPECT_EQ(Shops[1].Name.Trimmed(), "Smithy");
+    EXPECT_EQ(Maps[3].Name.Trimmed(), "Town");
+    LoadAccountFile(1, "Hero");
+    EXPECT_EQ(Accounts[1].Login.Trimmed(), "Hero");
+    ResetSlot(1);
 }
 
 TEST_F(StartupTest, FirstStartMakesTheMapsAccountsAndCharacterList) {
