@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "client/client_windows.h"
 #include "client/link/request_builders.h"
 #include "client/link/server_link.h"
 #include "client/view/chat_log.h"
@@ -302,7 +301,7 @@ bool Begins(std::string_view line, const ChatCommand& command) {
 
 // Before the server has named the local player's slot, the player counts as level 0.
 int LocalAccess() {
-    if (LocalPlayerIndex < 1 || LocalPlayerIndex > SlotCount) {
+    if (!LocalPlayerKnown()) {
         return AccessPlayer;
     }
     return ReadPlayerAccess(LocalPlayerIndex);

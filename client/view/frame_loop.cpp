@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "client/client_startup.h"
-#include "client/client_windows.h"
 #include "client/input/held_keys.h"
 #include "client/input/player_actions.h"
 #include "client/input/player_movement.h"
