@@ -18,6 +18,7 @@
 #include "client/world/client_tables.h"
 #include "client/world/player_accessors.h"
 #include "common/ascii_case.h"
+#include "common/chat_characters.h"
 #include "common/game_constants.h"
 #include "common/number_text.h"
 
@@ -334,9 +335,27 @@ void OnChatKey(int keyAscii) {
         if (!ChatInput.empty()) {
             ChatInput.pop_back();
         }
-    } else if (keyAscii >= 32 && keyAscii <= 126) {
+    } else if (IsChatCharacter(keyAscii)) {
         ChatInput.push_back(static_cast<char>(keyAscii));
     }
+}
+
+void KeepOnlyChatCharacters(QLineEdit& box) {
+    QObject::connect(&box, &QLineEdit::textChanged, &box, [&box](const QString& text) {
+        QString kept;
+        int caret = box.cursorPosition();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (IsChatCharacter(text[i].unicode())) {
+                kept.push_back(text[i]);
+            } else if (i < box.cursorPosition()) {
+                --caret;
+            }
+        }
+        if (kept.size() != text.size()) {
+            box.setText(kept);  // changes the text again, to one that passes
+            box.setCursorPosition(caret);
+        }
+    });
 }
 
 void ClearChatLine() {

@@ -181,8 +181,7 @@ void CastChosenSpell() {
         return;
     }
     const std::int32_t now = TickCount();
-    if (static_cast<std::int64_t>(now) <=
-        static_cast<std::int64_t>(player->LastStrikeAt) + CastRecoveryMs) {
+    if (!PeriodPassed(now, player->LastStrikeAt, CastRecoveryMs)) {
         return;
     }
     if (player->Movement != MovementStanding) {
