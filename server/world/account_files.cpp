@@ -7,6 +7,8 @@
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
+#include "common/queued_writes.h"
+#include "server/connections/console_log.h"
 #include "server/connections/slot_tests.h"
 #include "server/logic/vitals.h"
 #include "server/world/ini_fields.h"
@@ -89,6 +91,21 @@ void GiveStartPlaceIfNone(CharacterRecord& c) {
     }
 }
 
+// What the account file holds, or will hold once the writes queued for it are done.
+std::optional<std::string> AccountFileBytes(const std::filesystem::path& path) {
+    if (const QueuedFile* queued = QueuedFileState(path)) {
+        return queued->removed ? std::nullopt : std::optional<std::string>(*queued->bytes);
+    }
+    return ReadWholeFile(path);
+}
+
+bool AccountFilePresent(const std::filesystem::path& path) {
+    if (const QueuedFile* queued = QueuedFileState(path)) {
+        return !queued->removed;
+    }
+    return RegularFileExists(path);
+}
+
 // The path and the new text of the slot's account file, with the slot made ready for the save.
 std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int slot) {
     AccountRecord& account = Accounts[slot];
@@ -96,11 +113,17 @@ std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int 
     if (!path || !PrepareAccountForSave(account)) {
         return std::nullopt;
     }
-    const auto oldText = ReadWholeFile(*path);
-    if (!oldText && RegularFileExists(*path)) {
+    const auto oldText = AccountFileBytes(*path);
+    if (!oldText && AccountFilePresent(*path)) {
         return std::nullopt;  // present but unreadable: writing over it would lose what it holds
     }
     return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
+}
+
+constexpr char NotEverySaved[] = "Not every player in the world could be saved.";
+
+void ReportUnsaved(const std::string& login) {
+    AppendConsoleLine("The account " + login + " could not be saved.");
 }
 
 }  // namespace
@@ -131,14 +154,13 @@ std::optional<std::filesystem::path> AccountFilePath(std::string_view login) {
 
 bool AccountFileExists(std::string_view login) {
     const auto path = AccountFilePath(login);
-    return path && RegularFileExists(*path);
+    return path && AccountFilePresent(*path);
 }
 
 std::string StoredPassword(std::string_view login) {
-    if (!AccountFileExists(login)) {
-        return {};
-    }
-    return ReadIniValue(*AccountFilePath(login), GeneralSection, "Password");
+    const auto path = AccountFilePath(login);
+    const auto text = path ? AccountFileBytes(*path) : std::nullopt;
+    return text ? IniDocument::Parse(*text).Get(GeneralSection, "Password") : std::string();
 }
 
 bool PasswordMatches(std::string_view login, std::string_view password) {
@@ -174,7 +196,7 @@ void LoadAccountFile(int slot, std::string_view login) {
     if (!path) {
         return;
     }
-    if (const auto text = ReadWholeFile(*path)) {
+    if (const auto text = AccountFileBytes(*path)) {
         ReadAccountText(*text, Accounts[slot]);
     }
     // The slot saves to the file its "Login" names, so a file whose key is missing or names
@@ -185,30 +207,52 @@ void LoadAccountFile(int slot, std::string_view login) {
 }
 
 bool WriteAccountFile(int slot) {
-    const auto file = AccountFileFor(slot);
-    return file && ReplaceFile(file->first, file->second);
+    auto file = AccountFileFor(slot);
+    return file && ReplaceFileInOrder(file->first, std::move(file->second));
+}
+
+bool QueueAccountSave(int slot) {
+    auto file = AccountFileFor(slot);
+    const std::string login = Accounts[slot].Login.Trimmed();
+    if (!file) {
+        ReportUnsaved(login);
+        return false;
+    }
+    QueueFileReplace(file->first, std::move(file->second), [login](bool stored) {
+        if (!stored) {
+            ReportUnsaved(login);
+        }
+    });
+    return true;
 }
 
 bool SaveOnlineAccounts() {
-    FileReplaceBatch batch;
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
     bool allPrepared = true;
     for (int slot = 1; slot <= SlotCount; ++slot) {
         if (!IsSlotInGame(slot)) {
             continue;
         }
         if (auto file = AccountFileFor(slot)) {
-            batch.Add(file->first, std::move(file->second));
+            files.push_back(std::move(*file));
         } else {
+            ReportUnsaved(Accounts[slot].Login.Trimmed());
             allPrepared = false;
         }
     }
-    return batch.Commit() && allPrepared;
+    if (!files.empty()) {
+        QueueFileReplaceBatch(std::move(files), [](bool stored) {
+            if (!stored) {
+                AppendConsoleLine(NotEverySaved);
+            }
+        });
+    }
+    return allPrepared;
 }
 
 bool DeleteAccountFile(std::string_view login) {
     const auto path = AccountFilePath(login);
-    std::error_code error;
-    return path && RegularFileExists(*path) && std::filesystem::remove(*path, error);
+    return path && AccountFilePresent(*path) && RemoveFileInOrder(*path);
 }
 
 bool CharacterSlotUsed(int slot, int charNum) {

@@ -67,6 +67,16 @@ class HoldmarProcess {
         text << in.rdbuf();
         return text.str();
     }
+    // The file once it holds the text: the server stores saves from its writer thread, a moment
+    // after the loop made them. What it holds after a few seconds when the text never comes.
+    std::string ReadFileOnceItHolds(const std::string& relative, const std::string& text) const {
+        std::string bytes = ReadFile(relative);
+        for (int wait = 0; wait < 250 && bytes.find(text) == std::string::npos; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            bytes = ReadFile(relative);
+        }
+        return bytes;
+    }
     std::string Output() const { return ReadFile("stdout.txt"); }
     std::string Errors() const { return ReadFile("stderr.txt"); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/background_work.h"
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/player_list.h"
@@ -77,7 +78,9 @@ class WorldEntry : public StorageTest {
         return names;
     }
     // The character as its account file holds it now.
+    // What the account file holds once the saves on their way have been stored.
     CharacterRecord Saved(const std::string& login) {
+        FinishBackgroundWork();
         AccountRecord account;
         ReadAccountText(Slurp("accounts/" + login + ".ini"), account);
         return account.Chars[1];

@@ -12,12 +12,16 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/background_work.h"
 #include "common/ini_file.h"
+#include "server/connections/console_log.h"
 #include "server/logic/vitals.h"
 #include "server/support/fake_transport.h"
 #include "server/world/passwords.h"
 #include "server/world/slot_accessors.h"
 #include "storage_fixture.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -329,9 +333,56 @@ TEST_F(AccountFiles, SavingTheOnlineAccountsWritesOnlySlotsInTheWorld) {
     Accounts[1].InGame = true;
     Accounts[3].InGame = true;
     ASSERT_TRUE(SaveOnlineAccounts());
+    FinishBackgroundWork();
     EXPECT_EQ(ReadIniValue(folder / "accounts/player1.ini", "CHAR1", "Exp"), "1001");
     EXPECT_EQ(ReadIniValue(folder / "accounts/player2.ini", "CHAR1", "Exp"), "0");
     EXPECT_EQ(ReadIniValue(folder / "accounts/player3.ini", "CHAR1", "Exp"), "1003");
+}
+
+TEST_F(AccountFiles, SavesOfOneAccountReachTheDiskInTheOrderTheyWereMade) {
+    ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    auto savedLevel = [&] {
+        AccountRecord saved;
+        ReadAccountText(Slurp("accounts/hero.ini"), saved);
+        return saved.Chars[1].Level;
+    };
+    for (Byte level = 2; level <= 6; ++level) {
+        Accounts[1].Chars[1].Level = level;
+        ASSERT_TRUE(QueueAccountSave(1));
+    }
+    // A save that waits for the disk comes after those queued before it.
+    Accounts[1].Chars[1].Level = 9;
+    ASSERT_TRUE(WriteAccountFile(1));
+    EXPECT_EQ(savedLevel(), 9);
+    Accounts[1].Chars[1].Level = 10;
+    ASSERT_TRUE(QueueAccountSave(1));
+    FinishBackgroundWork();
+    EXPECT_EQ(savedLevel(), 10);
+    // A deletion comes after the saves queued before it.
+    ASSERT_TRUE(QueueAccountSave(1));
+    EXPECT_TRUE(DeleteAccountFile("Hero"));
+    EXPECT_FALSE(AccountFileExists("Hero"));
+    FinishBackgroundWork();
+    EXPECT_FALSE(std::filesystem::exists(folder / "accounts/hero.ini"));
+}
+
+TEST_F(AccountFiles, ALoadReadsTheSaveOnItsWayAndTheDiskOnceTheSaveFailed) {
+    std::vector<std::string> console;
+    SetConsoleLineSink([&](std::string_view line) { console.emplace_back(line); });
+    ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    // The writer cannot store the next save: its temporary file's name is a folder's.
+    std::filesystem::create_directory(folder / "accounts/hero.ini.tmp");
+    Accounts[1].Chars[1].Level = 7;
+    ASSERT_TRUE(QueueAccountSave(1));
+    LoadAccountFile(2, "HERO");
+    EXPECT_EQ(Accounts[2].Chars[1].Level, 7);
+    EXPECT_TRUE(PasswordMatches("Hero", "secret1"));
+
+    FinishBackgroundWork();
+    SetConsoleLineSink({});
+    LoadAccountFile(2, "Hero");
+    EXPECT_EQ(Accounts[2].Chars[1].Level, 0);
+    EXPECT_THAT(console, testing::Contains("The account Hero could not be saved."));
 }
 
 TEST_F(AccountFiles, KillingTheServerWhileItSavesNeverLeavesAPartAccountFile) {
