@@ -11,6 +11,7 @@
 #include "server/connections/console_log.h"
 #include "server/connections/slot_tests.h"
 #include "server/logic/vitals.h"
+#include "server/world/account_file_index.h"
 #include "server/world/ini_fields.h"
 #include "server/world/passwords.h"
 #include "server/world/table_resets.h"
@@ -145,11 +146,7 @@ std::optional<std::filesystem::path> AccountFilePath(std::string_view login) {
     if (!NamesAccountFile(login)) {
         return std::nullopt;
     }
-    std::string name = TrimBlanks(login);
-    for (char& c : name) {
-        c = LowerAscii(c);
-    }
-    return PathInProgramFolder("accounts/" + name + ".ini");
+    return IndexedAccountFile(TrimBlanks(login));
 }
 
 bool AccountFileExists(std::string_view login) {
@@ -208,7 +205,11 @@ void LoadAccountFile(int slot, std::string_view login) {
 
 bool WriteAccountFile(int slot) {
     auto file = AccountFileFor(slot);
-    return file && ReplaceFileInOrder(file->first, std::move(file->second));
+    if (!file || !ReplaceFileInOrder(file->first, file->second)) {
+        return false;
+    }
+    NoteAccountFileMade(file->first);
+    return true;
 }
 
 bool QueueAccountSave(int slot) {
@@ -218,6 +219,7 @@ bool QueueAccountSave(int slot) {
         ReportUnsaved(login);
         return false;
     }
+    NoteAccountFileMade(file->first);
     QueueFileReplace(file->first, std::move(file->second), [login](bool stored) {
         if (!stored) {
             ReportUnsaved(login);
@@ -234,6 +236,7 @@ bool SaveOnlineAccounts() {
             continue;
         }
         if (auto file = AccountFileFor(slot)) {
+            NoteAccountFileMade(file->first);
             files.push_back(std::move(*file));
         } else {
             ReportUnsaved(Accounts[slot].Login.Trimmed());
@@ -252,7 +255,11 @@ bool SaveOnlineAccounts() {
 
 bool DeleteAccountFile(std::string_view login) {
     const auto path = AccountFilePath(login);
-    return path && AccountFilePresent(*path) && RemoveFileInOrder(*path);
+    if (!path || !AccountFilePresent(*path) || !RemoveFileInOrder(*path)) {
+        return false;
+    }
+    NoteAccountFileRemoved(*path);
+    return true;
 }
 
 bool CharacterSlotUsed(int slot, int charNum) {

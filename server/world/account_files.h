@@ -17,8 +17,9 @@ inline constexpr Byte StartY = 6;
 // True for a login that names an account file: 1 to 20 letters, digits, blanks and underscores
 // once trimmed. No other login ever names a file, so none reaches outside the accounts folder.
 bool NamesAccountFile(std::string_view login);
-// accounts/<login>.ini with the login trimmed and in lower case, so that Hero, HERO and hero are
-// one account; empty for a login that names no file.
+// accounts/<login>.ini with the login trimmed, in its own case; an existing file whose name differs
+// only in case is that login's file, so that Hero, HERO and hero are one account with one file.
+// Empty for a login that names no file.
 std::optional<std::filesystem::path> AccountFilePath(std::string_view login);
 
 bool AccountFileExists(std::string_view login);

@@ -162,7 +162,7 @@ TEST_F(MainRoad, ANewPlayerEntersCarriesAndWearsWalksOnAndIsSavedOnLeaving) {
     EXPECT_EQ(wes.Next(), (Pieces{"GLOBALMSG", "Tess has left Velmar Engine!", "8"}));
     EXPECT_EQ(wes.Next(), (Pieces{"PLAYERDATA", slot, "", "0", "0", "0", "0", "0", "0", "0"}));
     const IniDocument saved = IniDocument::Parse(
-        world_.Process().ReadFileOnceItHolds("accounts/traveller.ini", "Map= 2"));
+        world_.Process().ReadFileOnceItHolds("accounts/Traveller.ini", "Map= 2"));
     const struct {
         const char* key;
         const char* value;

@@ -118,7 +118,7 @@ TEST_F(ClientAgainstServer, NewAccountAndCharacterEnterTheGameWindowWithTheGreet
     Submit("lblNewAccount", frmNewAccount(), "lblConnect", QStringLiteral("Aldric"),
            QStringLiteral("s3cret"));
     ExpectBoxOverMainMenu(1, "Your account has been created!");
-    EXPECT_TRUE(std::filesystem::exists(server.Folder() / "accounts" / "aldric.ini"));
+    EXPECT_TRUE(std::filesystem::exists(server.Folder() / "accounts" / "Aldric.ini"));
 
     LogIn(QStringLiteral("Aldric"), QStringLiteral("s3cret"));
     EXPECT_EQ(ListLines(*frmChars().lstChars),
