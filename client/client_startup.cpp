@@ -2,13 +2,11 @@
 #include "client/client_startup.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 
 #include "client/audio/music.h"
-#include "client/client_windows.h"
 #include "client/link/server_link.h"
 #include "client/messages/message_dispatch.h"
 #include "client/screens/main_menu_window.h"
@@ -63,10 +61,6 @@ void StartClient() {
     PrepareServerLink();
     frmMainMenu().ShowWindow();
     frmSendGetData().hide();
-}
-
-void ShowStatusText(std::string_view text) {
-    frmSendGetData().lblStatus->setText(WidgetText(text));
 }
 
 void EnterGameScreen() {

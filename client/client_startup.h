@@ -1,15 +1,12 @@
-// The client's life outside the game world: start, the status text, entering the game window and
-// the end of the program.
+// The client's life outside the game world: start, entering the game window and the end of the
+// program.
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 // The program's entry: clears the tables, prepares the link and shows the main menu. Needs the
 // application object and the settings read.
 void StartClient();
-// The line of the status window.
-void ShowStatusText(std::string_view text);
 // Shows the game window in place of the status window and makes the drawing surfaces.
 void EnterGameScreen();
 // Stops the frame loop, releases the drawing surfaces and ends the program at once: no further

@@ -1,5 +1,6 @@
-// Records both programs hold alike: inventory slots, items, spells, shop trade lines, map cells
-// and items on the ground, and the one table sized when it is filled (the classes).
+// Records both programs hold alike: inventory slots, items, NPCs, shops, spells, shop trade
+// lines, map cells and items on the ground, and the one table sized when it is filled (the
+// classes).
 #pragma once
 
 #include <stdexcept>
@@ -34,6 +35,36 @@ struct ShopTrade {
     Long GetItem = 0;
     Long GetValue = 0;
     friend bool operator==(const ShopTrade&, const ShopTrade&) = default;
+};
+
+// The NPC and shop records keep their sayings to SayChars characters: the server keeps the
+// catalogue's full length, the client a shorter one.
+template <int SayChars>
+struct NpcRecord {
+    NameText Name;
+    FixedText<SayChars> AttackSay;  // blank = nothing said
+    Integer Sprite = 0;
+    Long SpawnSecs = 0;
+    Byte Behavior = NpcBehaviorAttackOnSight;
+    Byte Range = 0;
+    Integer DropChance = 0;
+    Byte DropItem = 0;
+    Integer DropItemValue = 0;
+    Byte STR = 0;
+    Byte DEF = 0;
+    Byte SPEED = 0;
+    Byte MAGI = 0;
+    friend bool operator==(const NpcRecord&, const NpcRecord&) = default;
+};
+
+template <int SayChars>
+struct ShopRecord {
+    NameText Name;
+    FixedText<SayChars> JoinSay;
+    FixedText<SayChars> LeaveSay;
+    Byte FixesItems = 0;
+    BoundedTable<ShopTrade, 1, TradeLineCount> TradeItem;
+    friend bool operator==(const ShopRecord&, const ShopRecord&) = default;
 };
 
 struct SpellEntry {

@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <array>
 
-#include "client/client_windows.h"
 #include "client/editors/key_open_dialog.h"
 #include "client/editors/map_item_dialog.h"
 #include "client/editors/map_key_dialog.h"

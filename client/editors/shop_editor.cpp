@@ -10,7 +10,7 @@
 #include "client/editors/catalogue_editors.h"
 #include "client/editors/editor_window.h"
 #include "client/link/request_builders.h"
-#include "client/messages/catalogue_messages.h"
+#include "client/world/catalogue_lines.h"
 #include "client/world/client_tables.h"
 
 namespace {

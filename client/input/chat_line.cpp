@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "client/client_windows.h"
 #include "client/link/request_builders.h"
 #include "client/link/server_link.h"
 #include "client/view/chat_log.h"
@@ -19,6 +18,7 @@
 #include "client/world/client_tables.h"
 #include "client/world/player_accessors.h"
 #include "common/ascii_case.h"
+#include "common/chat_characters.h"
 #include "common/game_constants.h"
 #include "common/number_text.h"
 
@@ -302,7 +302,7 @@ bool Begins(std::string_view line, const ChatCommand& command) {
 
 // Before the server has named the local player's slot, the player counts as level 0.
 int LocalAccess() {
-    if (LocalPlayerIndex < 1 || LocalPlayerIndex > SlotCount) {
+    if (!LocalPlayerKnown()) {
         return AccessPlayer;
     }
     return ReadPlayerAccess(LocalPlayerIndex);
@@ -335,9 +335,27 @@ void OnChatKey(int keyAscii) {
         if (!ChatInput.empty()) {
             ChatInput.pop_back();
         }
-    } else if (keyAscii >= 32 && keyAscii <= 126) {
+    } else if (IsChatCharacter(keyAscii)) {
         ChatInput.push_back(static_cast<char>(keyAscii));
     }
+}
+
+void KeepOnlyChatCharacters(QLineEdit& box) {
+    QObject::connect(&box, &QLineEdit::textChanged, &box, [&box](const QString& text) {
+        QString kept;
+        int caret = box.cursorPosition();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (IsChatCharacter(text[i].unicode())) {
+                kept.push_back(text[i]);
+            } else if (i < box.cursorPosition()) {
+                --caret;
+            }
+        }
+        if (kept.size() != text.size()) {
+            box.setText(kept);  // changes the text again, to one that passes
+            box.setCursorPosition(caret);
+        }
+    });
 }
 
 void ClearChatLine() {

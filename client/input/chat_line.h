@@ -3,6 +3,7 @@
 #pragma once
 
 class QKeyEvent;
+class QLineEdit;
 
 inline constexpr int KeyAsciiBackspace = 8;
 inline constexpr int KeyAsciiEnter = 13;
@@ -11,6 +12,11 @@ inline constexpr int KeyAsciiEnter = 13;
 // ChatInput, a character from 32 to 126 is added to it, Enter runs the line; any other code does
 // nothing.
 void OnChatKey(int keyAscii);
+
+// The chat box holds only what OnChatKey adds, the characters 32 to 126: whatever else reaches
+// it, typed, pasted, committed by an input method or set by a program, is taken out at once, so
+// no other character ever enters the line.
+void KeepOnlyChatCharacters(QLineEdit& box);
 
 // Empties ChatInput and the chat box txtMyChat.
 void ClearChatLine();

@@ -8,14 +8,11 @@
 #include "client/link/server_link.h"
 #include "client/view/sheet_layout.h"
 #include "client/world/client_tables.h"
+#include "client/world/player_accessors.h"
 #include "common/fixed_text.h"
 #include "common/ticks.h"
 
 namespace {
-
-bool LocalPlayerKnown() {
-    return LocalPlayerIndex >= 1 && LocalPlayerIndex <= SlotCount;
-}
 
 // Pixels to cells, rounded down also left of and above the view.
 int CellOfPixel(int pixel) {

@@ -6,14 +6,11 @@
 #include "client/input/keyboard_input.h"
 #include "client/link/request_builders.h"
 #include "client/world/client_tables.h"
+#include "client/world/player_accessors.h"
 #include "client/world/sprite_slide.h"
 #include "common/ticks.h"
 
 namespace {
-
-bool LocalPlayerKnown() {
-    return LocalPlayerIndex >= 1 && LocalPlayerIndex <= SlotCount;
-}
 
 struct Cell {
     int x;

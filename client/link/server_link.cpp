@@ -31,7 +31,13 @@ QPointer<ServerLink>& ProgramLink() {
 
 ServerLink::ServerLink(MessageHandler onMessage, QObject* parent)
     : QObject(parent), onMessage_(std::move(onMessage)) {
+    socket_.setParent(this);
+    socket_.setObjectName("Socket");
     connect(&socket_, &QTcpSocket::readyRead, this, &ServerLink::SplitIncomingPackets);
+    // A request leaves when it is sent: a step or a strike never waits for the server's
+    // acknowledgement of the one before.
+    connect(&socket_, &QTcpSocket::connected, this,
+            [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
 }
 
 void ServerLink::Prepare(std::string_view host, quint16 port) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "client/client_startup.h"
-#include "client/client_windows.h"
 #include "client/screens/account_actions.h"
 #include "client/screens/chars_window.h"
 #include "client/screens/main_menu_window.h"

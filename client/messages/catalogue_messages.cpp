@@ -33,39 +33,12 @@ void ReadItemHeader(FieldReader& reader, ItemEntry& item) {
     item.Type = reader.Number<Byte>(4);
 }
 
-template <typename Table>
-std::vector<std::string> IndexLines(const Table& table) {
-    std::vector<std::string> lines;
-    for (int n = 1; n <= ItemCount; ++n) {
-        lines.push_back(CatalogueListEntry(n, table[n].Name.Trimmed()));
-    }
-    return lines;
-}
-
 void OpenIndex(bool& editorFlag, Catalogue catalogue) {
     editorFlag = true;
     ShowCatalogueIndex(CatalogueIndexLines(catalogue));
 }
 
 }  // namespace
-
-std::string CatalogueListEntry(int number, std::string_view name) {
-    return std::to_string(number) + ": " + TrimBlanks(name);
-}
-
-std::vector<std::string> CatalogueIndexLines(Catalogue catalogue) {
-    switch (catalogue) {
-        case Catalogue::Items:
-            return IndexLines(Items);
-        case Catalogue::Npcs:
-            return IndexLines(Npcs);
-        case Catalogue::Shops:
-            return IndexLines(Shops);
-        case Catalogue::Spells:
-            return IndexLines(Spells);
-    }
-    return {};
-}
 
 void HandleUpdateItem(const MessageFields& fields) {
     // Only the editing message carries the item's data; the broadcast's are not read.

@@ -2,11 +2,8 @@
 // the openers of the catalogue editors.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "client/messages/message_fields.h"
+#include "client/world/catalogue_lines.h"
 
 void HandleUpdateItem(const MessageFields& fields);
 void HandleEditItem(const MessageFields& fields);
@@ -20,10 +17,3 @@ void HandleItemEditor(const MessageFields& fields);
 void HandleNpcEditor(const MessageFields& fields);
 void HandleShopEditor(const MessageFields& fields);
 void HandleSpellEditor(const MessageFields& fields);
-
-enum class Catalogue { Items, Npcs, Shops, Spells };
-
-// An entry as the catalogue lists show it: the number, ": " and the trimmed name.
-std::string CatalogueListEntry(int number, std::string_view name);
-// The 255 entries of the catalogue's index list, entry 1 first.
-std::vector<std::string> CatalogueIndexLines(Catalogue catalogue);

@@ -4,11 +4,9 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <exception>
 #include <string_view>
 
-#include "client/client_windows.h"
 #include "client/messages/account_messages.h"
 #include "client/messages/catalogue_messages.h"
 #include "client/messages/map_messages.h"
@@ -18,6 +16,7 @@
 #include "client/messages/world_messages.h"
 #include "client/screens/debug_window.h"
 #include "client/view/chat_log.h"
+#include "common/ascii_case.h"
 #include "common/fixed_text.h"
 #include "common/wire.h"
 
@@ -91,13 +90,6 @@ constexpr std::array<ChainLink, 53> Chain{{
     {"time", HandleTime},
 }};
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 void EchoToDebugWindow(const std::string& name) {
     DebugWindow& window = frmDebug();
     if (window.isHidden()) {
@@ -117,9 +109,9 @@ void DispatchServerMessage(const std::string& message) {
     if (DebugSwitchOn()) {
         EchoToDebugWindow(fields.front());
     }
-    const std::string name = LowerCase(fields.front());
-    const auto link = std::find_if(Chain.begin(), Chain.end(),
-                                   [&](const ChainLink& entry) { return entry.Name == name; });
+    const auto link = std::find_if(Chain.begin(), Chain.end(), [&](const ChainLink& entry) {
+        return EqualIgnoringCase(entry.Name, fields.front());
+    });
     if (link == Chain.end() || link->Handle == nullptr) {
         return;
     }

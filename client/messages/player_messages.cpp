@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "client/client_windows.h"
 #include "client/view/game_window.h"
 #include "client/view/inventory_list.h"
 #include "client/view/widget_text.h"
@@ -19,10 +18,6 @@
 namespace {
 
 constexpr char FreeSpellLine[] = "<free spells slot>";
-
-bool LocalPlayerKnown() {
-    return LocalPlayerIndex >= 1 && LocalPlayerIndex <= SlotCount;
-}
 
 KnownPlayer& LocalPlayer() {
     return KnownPlayers[LocalPlayerIndex];

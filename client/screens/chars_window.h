@@ -13,3 +13,6 @@ class CharsWindow : public AccountWindow {
 
     QListWidget* lstChars;  // line k is character slot k + 1
 };
+
+// The one CharsWindow, made the first time it is asked for (client/client_windows.h).
+CharsWindow& frmChars();

@@ -9,3 +9,6 @@ class CreditsWindow : public AccountWindow {
   public:
     CreditsWindow();
 };
+
+// The one CreditsWindow, made the first time it is asked for (client/client_windows.h).
+CreditsWindow& frmCredits();

@@ -13,3 +13,6 @@ class DebugWindow : public QWidget {
 
     QPlainTextEdit* txtDebug;
 };
+
+// The one DebugWindow, made the first time it is asked for (client/client_windows.h).
+DebugWindow& frmDebug();

@@ -9,3 +9,6 @@ class DeleteAccountWindow : public CredentialsWindow {
   public:
     DeleteAccountWindow();
 };
+
+// The one DeleteAccountWindow, made the first time it is asked for (client/client_windows.h).
+DeleteAccountWindow& frmDeleteAccount();

@@ -9,3 +9,6 @@ class LoginWindow : public CredentialsWindow {
   public:
     LoginWindow();
 };
+
+// The one LoginWindow, made the first time it is asked for (client/client_windows.h).
+LoginWindow& frmLogin();

@@ -9,3 +9,6 @@ class MainMenuWindow : public AccountWindow {
   public:
     MainMenuWindow();
 };
+
+// The one MainMenuWindow, made the first time it is asked for (client/client_windows.h).
+MainMenuWindow& frmMainMenu();

@@ -6,8 +6,6 @@
 #include <QRadioButton>
 #include <string>
 
-#include "client/client_startup.h"
-#include "client/client_windows.h"
 #include "client/link/request_builders.h"
 #include "client/link/server_link.h"
 #include "client/screens/chars_window.h"

@@ -9,3 +9,6 @@ class NewAccountWindow : public CredentialsWindow {
   public:
     NewAccountWindow();
 };
+
+// The one NewAccountWindow, made the first time it is asked for (client/client_windows.h).
+NewAccountWindow& frmNewAccount();

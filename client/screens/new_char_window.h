@@ -25,3 +25,6 @@ class NewCharWindow : public AccountWindow {
     QRadioButton* optMale;
     QRadioButton* optFemale;
 };
+
+// The one NewCharWindow, made the first time it is asked for (client/client_windows.h).
+NewCharWindow& frmNewChar();

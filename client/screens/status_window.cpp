@@ -6,6 +6,7 @@
 
 #include "client/screens/account_actions.h"
 #include "client/screens/screen_layout.h"
+#include "client/view/widget_text.h"
 
 StatusWindow::StatusWindow()
     : AccountWindow("frmSendGetData", "Velmar Engine", StatusArt, StatusScreenSize) {
@@ -23,4 +24,8 @@ void StatusWindow::keyPressEvent(QKeyEvent* event) {
         OnStatusKeyPress(text.at(0).unicode());
     }
     AccountWindow::keyPressEvent(event);
+}
+
+void ShowStatusText(std::string_view text) {
+    frmSendGetData().lblStatus->setText(WidgetText(text));
 }

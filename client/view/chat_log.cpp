@@ -6,7 +6,6 @@
 #include <QTextEdit>
 #include <array>
 
-#include "client/client_windows.h"
 #include "client/view/game_window.h"
 #include "client/view/widget_text.h"
 

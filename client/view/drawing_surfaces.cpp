@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "client/client_startup.h"
-#include "client/client_windows.h"
 #include "client/view/game_window.h"
 #include "client/view/message_boxes.h"
 #include "client/view/sheet_layout.h"

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "client/client_startup.h"
-#include "client/client_windows.h"
 #include "client/input/held_keys.h"
 #include "client/input/player_actions.h"
 #include "client/input/player_movement.h"
@@ -52,8 +51,11 @@ void WaitFor(std::int64_t ms) {
     FrameTimer().start(static_cast<int>(std::clamp<std::int64_t>(ms, 0, FramePeriodMs)));
 }
 
-std::int64_t FrameEndsAt() {
-    return static_cast<std::int64_t>(Loop.frameStart) + FramePeriodMs;
+// Milliseconds until the current frame has lasted its period, measured on the wrapping tick; 0
+// once it has.
+std::int64_t FrameTimeLeft() {
+    const std::uint32_t lasted = ElapsedMs(TickCount(), Loop.frameStart);
+    return lasted < static_cast<std::uint32_t>(FramePeriodMs) ? FramePeriodMs - lasted : 0;
 }
 
 // Catches the releases the game window did not see, such as those made in another window.
@@ -153,8 +155,8 @@ void FrameLoopTick() {
         return;
     }
     if (Loop.frameToCount) {
-        if (static_cast<std::int64_t>(TickCount()) < FrameEndsAt()) {
-            WaitFor(FrameEndsAt() - TickCount());
+        if (const std::int64_t left = FrameTimeLeft(); left > 0) {
+            WaitFor(left);
             return;
         }
         CountFrame();
@@ -169,7 +171,7 @@ void FrameLoopTick() {
         return;
     }
     Loop.frameToCount = true;
-    WaitFor(FrameEndsAt() - TickCount());
+    WaitFor(FrameTimeLeft());
 }
 
 void RunFrame() {

@@ -8,7 +8,6 @@
 #include <QTextEdit>
 
 #include "client/client_startup.h"
-#include "client/client_windows.h"
 #include "client/link/request_builders.h"
 #include "client/link/server_link.h"
 #include "client/view/chat_log.h"
@@ -18,6 +17,7 @@
 #include "client/view/inventory_list.h"
 #include "client/view/training_dialog.h"
 #include "client/world/client_tables.h"
+#include "client/world/player_accessors.h"
 #include "common/game_constants.h"
 #include "common/ticks.h"
 
@@ -92,7 +92,7 @@ int ChosenSlot(const QListWidget& list) {
 }
 
 KnownPlayer* LocalPlayer() {
-    if (LocalPlayerIndex < 1 || LocalPlayerIndex > SlotCount) {
+    if (!LocalPlayerKnown()) {
         return nullptr;
     }
     return &KnownPlayers[LocalPlayerIndex];
@@ -181,8 +181,7 @@ void CastChosenSpell() {
         return;
     }
     const std::int32_t now = TickCount();
-    if (static_cast<std::int64_t>(now) <=
-        static_cast<std::int64_t>(player->LastStrikeAt) + CastRecoveryMs) {
+    if (!PeriodPassed(now, player->LastStrikeAt, CastRecoveryMs)) {
         return;
     }
     if (player->Movement != MovementStanding) {

@@ -10,6 +10,7 @@
 
 #include "client/client_startup.h"
 #include "client/editors/map_editor.h"
+#include "client/input/chat_line.h"
 #include "client/input/keyboard_input.h"
 #include "client/input/player_actions.h"
 #include "client/view/game_panels.h"
@@ -83,6 +84,7 @@ GameWindow::GameWindow() {
     txtMyChat->setObjectName(QStringLiteral("txtMyChat"));
     txtMyChat->setGeometry(ChatLinePlace);
     txtMyChat->setStyleSheet(QStringLiteral("font-size: 10px;"));
+    KeepOnlyChatCharacters(*txtMyChat);
     txtChat = new QTextEdit(this);
     txtChat->setObjectName(QStringLiteral("txtChat"));
     txtChat->setGeometry(ChatLogPlace);

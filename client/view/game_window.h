@@ -38,3 +38,6 @@ class GameWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
 };
+
+// The one GameWindow, made the first time it is asked for (client/client_windows.h).
+GameWindow& frmVelmar();

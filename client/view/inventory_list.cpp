@@ -3,10 +3,10 @@
 
 #include <QListWidget>
 
-#include "client/client_windows.h"
 #include "client/view/game_window.h"
 #include "client/view/widget_text.h"
 #include "client/world/client_tables.h"
+#include "client/world/player_accessors.h"
 #include "common/game_constants.h"
 
 namespace {
@@ -21,7 +21,7 @@ bool WornIn(const KnownPlayer& player, int invSlot) {
 }  // namespace
 
 std::string InventoryLine(int invSlot) {
-    if (LocalPlayerIndex < 1 || LocalPlayerIndex > SlotCount) {
+    if (!LocalPlayerKnown()) {
         return FreeInventoryLine;
     }
     const KnownPlayer& player = KnownPlayers[LocalPlayerIndex];

@@ -18,10 +18,6 @@ constexpr int StrikeFrameMs = 500;
 constexpr int StrikeShownMs = 1000;
 constexpr int SpriteLift = 4;  // sprites stand this many pixels higher than their cell
 
-bool Before(std::int32_t now, std::int64_t stamp) {
-    return static_cast<std::int64_t>(now) < stamp;
-}
-
 // What a player and an NPC share for drawing.
 struct Walker {
     Byte& Striking;
@@ -67,7 +63,7 @@ void BlitCell(QPainter& view, const QImage& sheet, const QRect& source, QPoint t
 int SpriteFrame(int striking, std::int32_t lastStrikeAt, int dir, int offsetX, int offsetY,
                 std::int32_t now) {
     if (striking != 0) {
-        return Before(now, static_cast<std::int64_t>(lastStrikeAt) + StrikeFrameMs)
+        return ElapsedMs(now, lastStrikeAt) < static_cast<std::uint32_t>(StrikeFrameMs)
                    ? SpriteFrameStriking
                    : SpriteFrameStanding;
     }

@@ -11,7 +11,8 @@
 
 // The client keeps the catalogues' long texts (sayings) at 100 characters.
 inline constexpr int ClientSayLength = 100;
-using ClientSayText = FixedText<ClientSayLength>;
+using NpcEntry = NpcRecord<ClientSayLength>;
+using ShopEntry = ShopRecord<ClientSayLength>;
 
 // One per server player slot. Only the local player's entry uses the inventory, worn slots,
 // spells, stats, maxima, LastPickUpAt and JustCast.
@@ -48,32 +49,6 @@ struct KnownPlayer {
     Long LastPickUpAt = 0;
     Byte JustCast = 0;
     friend bool operator==(const KnownPlayer&, const KnownPlayer&) = default;
-};
-
-struct NpcEntry {
-    NameText Name;
-    ClientSayText AttackSay;
-    Integer Sprite = 0;
-    Long SpawnSecs = 0;
-    Byte Behavior = NpcBehaviorAttackOnSight;
-    Byte Range = 0;
-    Integer DropChance = 0;
-    Byte DropItem = 0;
-    Integer DropItemValue = 0;
-    Byte STR = 0;
-    Byte DEF = 0;
-    Byte SPEED = 0;
-    Byte MAGI = 0;
-    friend bool operator==(const NpcEntry&, const NpcEntry&) = default;
-};
-
-struct ShopEntry {
-    NameText Name;
-    ClientSayText JoinSay;
-    ClientSayText LeaveSay;
-    Byte FixesItems = 0;
-    BoundedTable<ShopTrade, 1, TradeLineCount> TradeItem;
-    friend bool operator==(const ShopEntry&, const ShopEntry&) = default;
 };
 
 // A class as the server's class list sends it, with its starting vitals.

@@ -26,6 +26,10 @@ bool StoreVital(Long& field, std::int64_t value, Long maximum) {
 
 }  // namespace
 
+bool LocalPlayerKnown() {
+    return LocalPlayerIndex >= 1 && LocalPlayerIndex <= SlotCount;
+}
+
 std::string ReadPlayerName(int index) {
     return KnownPlayers[index].Name.Trimmed();
 }

@@ -1,4 +1,6 @@
-// Readers and writers of the fields of a KnownPlayers entry (index 1..70 first).
+// Readers and writers of a known player's fields, and whether the local player is known.
+//
+// The readers and writers take the KnownPlayers index (1..70) first.
 //
 // A writer stores the value when it fits the field's width and returns true; a value that does
 // not fit leaves the field as it was and returns false. The vital writers then cut the stored
@@ -11,6 +13,9 @@
 #include <string_view>
 
 #include "client/world/client_tables.h"
+
+// Whether the server has named the local player's slot yet (LocalPlayerIndex is 1 to 70).
+bool LocalPlayerKnown();
 
 std::string ReadPlayerName(int index);  // without leading and trailing blanks
 Integer ReadPlayerSprite(int index);

@@ -1,26 +1,43 @@
 // The command line of holdmar, the headless shell, and the program start: the status window (or
-// nothing), start-up, the loop, and shut-down on the Exit item, the console's close, the end of
-// the countdown, SIGINT or SIGTERM.
+// nothing), start-up, the loop, the log files' switch on SIGUSR1, and shut-down on the Exit item,
+// the console's close, the end of the countdown, SIGINT or SIGTERM.
 #include "server/connections/headless_server.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "common/program_folder.h"
 #include "server/connections/console_log.h"
-#include "server/connections/shutdown_signals.h"
+#include "server/connections/program_signals.h"
 #include "server/connections/windowed_server.h"
+#include "server/world/world.h"
 
 namespace {
 
+// The switch is said on the console, so that a server without windows shows what a signal did.
+void SwitchServerLog(QtServerShell& shell, bool on) {
+    shell.SetServerLog(on);
+    AppendConsoleLine(on ? "Server Log on: writing logs/admin.log and logs/player.log."
+                         : "Server Log off.");
+}
+
 // Signals are watched before the port opens, so that one sent once connections are taken always
 // ends the server through its shut-down.
-int Serve(QCoreApplication& app, QtServerShell& shell, bool windowed) {
-    ShutdownSignals shutdownSignals;
-    QObject::connect(&shutdownSignals, &ShutdownSignals::Received, &app, [] { RunShutdown(); });
+int Serve(QCoreApplication& app, QtServerShell& shell, bool windowed, bool serverLog) {
+    ProgramSignals programSignals;
+    QObject::connect(&programSignals, &ProgramSignals::Received, &app, [&shell](int signalNumber) {
+        if (signalNumber == SIGUSR1) {
+            SwitchServerLog(shell, !FileLoggingOn);
+        } else {
+            RunShutdown();
+        }
+    });
 
     shell.ShowLoadWindow();
     shell.Yield();
@@ -33,6 +50,10 @@ int Serve(QCoreApplication& app, QtServerShell& shell, bool windowed) {
         }
         return 1;
     }
+    // Start-up begins with the log files off, as the console's menu item does.
+    if (serverLog) {
+        SwitchServerLog(shell, true);
+    }
     return app.exec();
 }
 
@@ -40,6 +61,17 @@ int Serve(QCoreApplication& app, QtServerShell& shell, bool windowed) {
 bool DisplayReachable() {
     return std::getenv("QT_QPA_PLATFORM") != nullptr || std::getenv("DISPLAY") != nullptr ||
            std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// A whole number of seconds within the autosave's bounds.
+std::optional<int> WholeSeconds(const std::string& text) {
+    int seconds = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (failure != std::errc() || end != text.data() + text.size() || seconds < 1 ||
+        seconds > MaxAutosaveSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 }  // namespace
@@ -76,7 +108,7 @@ void HeadlessShell::StopTimers() {
 }
 
 std::string UsageText() {
-    return "Usage: holdmar [--headless | --help]\n"
+    return "Usage: holdmar [--headless] [--server-log] [--autosave-seconds N] | --help\n"
            "  holdmar             runs the server with its windows: a status window while it\n"
            "                      starts, then the console (log, chat line, player list) and a\n"
            "                      tray icon; File > Exit or closing the console shuts it down\n"
@@ -84,6 +116,11 @@ std::string UsageText() {
            "                      standard output, a line typed on the terminal goes to every\n"
            "                      player in the world as the console's chat line, and SIGINT\n"
            "                      (Ctrl+C) or SIGTERM saves every player in the world and ends it\n"
+           "  --server-log        starts with the log files on (logs/admin.log, logs/player.log),\n"
+           "                      as the console's Log > Server Log item does; either way SIGUSR1\n"
+           "                      switches them off and on while the server runs\n"
+           "  --autosave-seconds N  saves every player in the world every N seconds (1 to\n"
+           "                      86400) instead of every 600\n"
            "  holdmar --help      shows this text\n"
            "\n"
            "The server listens on TCP port 7000. Its files lie in the folder that holds the\n"
@@ -92,23 +129,43 @@ std::string UsageText() {
            "             banlist.txt (missing catalogues are written empty)\n"
            "  maps/      map1.dat to map1000.dat, made on the first start\n"
            "  accounts/  one <login>.ini per account and charlist.txt, made on the first start\n"
-           "  logs/      admin.log and player.log while the console's Server Log item is checked\n";
+           "  logs/      admin.log and player.log while the log files are on\n";
 }
 
-RunMode ParseRunMode(const std::vector<std::string>& arguments, std::string& error) {
-    RunMode mode = RunMode::Windowed;
+RunOptions ParseRunOptions(const std::vector<std::string>& arguments, std::string& error) {
+    RunOptions options;
+    bool waitingForSeconds = false;
     for (const std::string& argument : arguments) {
+        if (waitingForSeconds) {
+            waitingForSeconds = false;
+            const auto seconds = WholeSeconds(argument);
+            if (!seconds) {
+                error = "holdmar: --autosave-seconds takes a number of seconds from 1 to " +
+                        std::to_string(MaxAutosaveSeconds) + ", not " + argument;
+                return {RunMode::Help};
+            }
+            options.autosaveSeconds = *seconds;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
-            return RunMode::Help;
+            return {RunMode::Help};
         }
         if (argument == "--headless") {
-            mode = RunMode::Headless;
+            options.mode = RunMode::Headless;
+        } else if (argument == "--server-log") {
+            options.serverLog = true;
+        } else if (argument == "--autosave-seconds") {
+            waitingForSeconds = true;
         } else {
             error = "holdmar: unknown argument " + argument;
-            return RunMode::Help;
+            return {RunMode::Help};
         }
     }
-    return mode;
+    if (waitingForSeconds) {
+        error = "holdmar: --autosave-seconds needs a number of seconds";
+        return {RunMode::Help};
+    }
+    return options;
 }
 
 int RunHoldmar(int argc, char** argv) {
@@ -117,8 +174,8 @@ int RunHoldmar(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
-    const RunMode mode = ParseRunMode(arguments, error);
-    if (mode == RunMode::Help) {
+    const RunOptions options = ParseRunOptions(arguments, error);
+    if (options.mode == RunMode::Help) {
         if (!error.empty()) {
             std::fprintf(stderr, "%s\n%s", error.c_str(), UsageText().c_str());
             return 2;
@@ -127,10 +184,11 @@ int RunHoldmar(int argc, char** argv) {
         return 0;
     }
     SetProgramFolder(ExecutableFolder());
-    if (mode == RunMode::Headless) {
+    SetAutosavePeriod(options.autosaveSeconds);
+    if (options.mode == RunMode::Headless) {
         QCoreApplication app(argc, argv);
         HeadlessShell shell;
-        return Serve(app, shell, false);
+        return Serve(app, shell, false, options.serverLog);
     }
     if (!DisplayReachable()) {
         std::fputs("holdmar: no display to show the windows on; run holdmar --headless\n", stderr);
@@ -140,5 +198,5 @@ int RunHoldmar(int argc, char** argv) {
     // The console hides into the tray; only shut-down ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     WindowedShell shell;
-    return Serve(app, shell, true);
+    return Serve(app, shell, true, options.serverLog);
 }

@@ -14,9 +14,15 @@
 
 enum class RunMode { Help, Headless, Windowed };
 
-// The mode the arguments (without the program name) ask for; an argument it does not know gives
-// an error text and the help.
-RunMode ParseRunMode(const std::vector<std::string>& arguments, std::string& error);
+struct RunOptions {
+    RunMode mode = RunMode::Windowed;
+    bool serverLog = false;  // the log files are written from the start
+    int autosaveSeconds = DefaultAutosaveSeconds;
+};
+
+// What the arguments (without the program name) ask for; an argument it does not know gives an
+// error text and the help.
+RunOptions ParseRunOptions(const std::vector<std::string>& arguments, std::string& error);
 
 // The ways of running and where the files live.
 std::string UsageText();

@@ -41,12 +41,6 @@ bool SlotIsEmpty(const AccountRecord& account) {
            account.FloodPackets == 0;
 }
 
-// Milliseconds from stamp to now on the tick that wraps after 49.7 days; read as signed
-// differences the flood window would never reopen once the tick turned negative.
-std::uint32_t MsSince(std::int32_t now, Long stamp) {
-    return static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(stamp);
-}
-
 }  // namespace
 
 std::uint32_t SlotDropCount(int slot) {
@@ -98,7 +92,7 @@ void ReceiveSlotData(int slot, std::string_view arrived) {
     AccountRecord& account = Accounts[slot];
     account.FloodBytes += static_cast<Long>(arrived.size());
     const std::int32_t now = TickCount();
-    if (MsSince(now, account.FloodWindowStart) >= static_cast<std::uint32_t>(FloodWindowMs)) {
+    if (ElapsedMs(now, account.FloodWindowStart) >= static_cast<std::uint32_t>(FloodWindowMs)) {
         account.FloodWindowStart = now;
         account.FloodBytes = 0;
         account.FloodPackets = 0;
@@ -119,6 +113,8 @@ void DropSlot(int slot) {
         return;
     }
     ++dropCounts[static_cast<std::size_t>(slot)];
+    // A password result still on its way belongs to this connection only.
+    ForgetHeldRequests(slot);
     const std::string address = GetSlotIP(slot);
     ExitWorld(slot);
     AppendConsoleLine("Connection from " + address + " has been terminated.");

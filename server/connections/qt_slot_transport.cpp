@@ -1,13 +1,32 @@
 // The player sockets: accepting into the 70 slots, reading arrivals, sending and closing.
 #include "server/connections/qt_slot_transport.h"
 
-#include <QTimer>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
 
 #include "server/connections/player_connections.h"
 
 namespace {
 bool ValidSlot(int slot) {
     return slot >= 1 && slot <= SlotCount;
+}
+
+// A connection reset or hung up while it waited for a slot.
+bool PeerGaveUp(int descriptor) {
+    pollfd watch{descriptor, POLLIN, 0};
+    return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+std::string PeerAddressText(int descriptor) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return {};
+    }
+    return DottedAddressText(QHostAddress(reinterpret_cast<const sockaddr*>(&address)));
 }
 }  // namespace
 
@@ -17,14 +36,40 @@ std::string DottedAddressText(const QHostAddress& address) {
     return (isIPv4 ? QHostAddress(ipv4) : address).toString().toStdString();
 }
 
+int DescriptorListener::TakeAccepted() {
+    if (accepted_.empty()) {
+        return -1;
+    }
+    const int descriptor = accepted_.front();
+    accepted_.pop_front();
+    return descriptor;
+}
+
+DescriptorListener::~DescriptorListener() {
+    for (const int descriptor : accepted_) {
+        ::close(descriptor);
+    }
+}
+
+void DescriptorListener::incomingConnection(qintptr descriptor) {
+    accepted_.push_back(static_cast<int>(descriptor));
+}
+
 QtSlotTransport::QtSlotTransport() {
     connect(&server_, &QTcpServer::newConnection, this, &QtSlotTransport::TakeIncomingConnections);
+    // The end of a turn: before the loop waits, and when it wakes (a turn run without waiting
+    // never announces that it would block).
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &QtSlotTransport::FlushQueued);
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &QtSlotTransport::FlushQueued);
+    }
     InstallSlotTransport(this);
 }
 
 QtSlotTransport::~QtSlotTransport() {
     InstallSlotTransport(nullptr);
-    // The sockets go with the listening socket; none of their last signals may reach a slot.
+    // The sockets go with the transport, unflushed; none of their last events may reach a slot.
     for (int slot = 1; slot <= SlotCount; ++slot) {
         Release(slot);
     }
@@ -44,8 +89,7 @@ bool QtSlotTransport::IsConnected(int slot) const {
         return false;
     }
     const SlotSocket& entry = slots_[static_cast<std::size_t>(slot)];
-    return entry.socket && !entry.overflowed &&
-           entry.socket->state() == QAbstractSocket::ConnectedState;
+    return entry.socket && !entry.overflowed && entry.socket->IsOpen();
 }
 
 std::string QtSlotTransport::RemoteAddress(int slot) const {
@@ -60,15 +104,32 @@ void QtSlotTransport::Send(int slot, std::string_view bytes) {
         return;
     }
     SlotSocket& entry = slots_[static_cast<std::size_t>(slot)];
-    entry.socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (entry.socket->bytesToWrite() > MaxUnsentBytes) {
+    entry.socket->Queue(bytes);
+    if (entry.socket->Unsent() > static_cast<std::size_t>(MaxUnsentBytes)) {
         // Dropping here would run the leave rules inside whatever send loop is going on; the slot
         // reads as closed at once and is dropped from the loop.
         entry.overflowed = true;
         QMetaObject::invokeMethod(
             this, [this, slot, socket = entry.socket] { DropIfGone(slot, socket); },
             Qt::QueuedConnection);
+        return;
     }
+    if (!entry.queued) {
+        entry.queued = true;
+        queuedSlots_.push_back(slot);
+    }
+}
+
+void QtSlotTransport::FlushQueued() {
+    // A flush calls nothing back (a failed write is told from the loop), so the list holds still.
+    for (const int slot : queuedSlots_) {
+        SlotSocket& entry = slots_[static_cast<std::size_t>(slot)];
+        if (entry.queued) {
+            entry.queued = false;
+            entry.socket->Flush();
+        }
+    }
+    queuedSlots_.clear();
 }
 
 void QtSlotTransport::Close(int slot) {
@@ -76,19 +137,13 @@ void QtSlotTransport::Close(int slot) {
         return;
     }
     const bool overflowed = slots_[static_cast<std::size_t>(slot)].overflowed;
-    QTcpSocket* socket = Release(slot);
-    if (socket != nullptr) {
-        if (overflowed || socket->state() == QAbstractSocket::UnconnectedState) {
-            socket->abort();
-            socket->deleteLater();
+    if (PlayerSocket* socket = Release(slot)) {
+        // Never deleted inside one of its own events: it may be serving one now.
+        connect(socket, &PlayerSocket::Finished, socket, &QObject::deleteLater);
+        if (overflowed) {
+            socket->Abort();
         } else {
-            connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(CloseGraceMs, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
-            // Hands over what is queued, then closes.
-            socket->disconnectFromHost();
+            socket->CloseAfterFlush(CloseGraceMs);
         }
     }
     // A connection may be waiting for a free slot.
@@ -105,16 +160,14 @@ void QtSlotTransport::TakeIncomingConnections() {
             acceptingPaused_ = true;
             return;
         }
-        QTcpSocket* socket = server_.nextPendingConnection();
-        if (socket->state() != QAbstractSocket::ConnectedState) {
-            socket->deleteLater();  // the peer gave up while it waited
+        const int descriptor = server_.TakeAccepted();
+        if (PeerGaveUp(descriptor)) {
+            ::close(descriptor);
             continue;
         }
-        Attach(slot, socket);
+        // What came while the connection waited is read when the loop next looks.
+        Attach(slot, descriptor);
         ScreenNewConnection(slot);
-        if (socket->bytesAvailable() > 0) {
-            ReadArrivals(slot);  // what came while the connection waited
-        }
     }
     if (acceptingPaused_) {
         acceptingPaused_ = false;
@@ -122,61 +175,36 @@ void QtSlotTransport::TakeIncomingConnections() {
     }
 }
 
-void QtSlotTransport::Attach(int slot, QTcpSocket* socket) {
-    if (QTcpSocket* old = Release(slot)) {
-        // A socket that left the connected state without a close event: let it go.
-        old->abort();
-        old->deleteLater();
+void QtSlotTransport::Attach(int slot, int descriptor) {
+    if (PlayerSocket* old = Release(slot)) {
+        // A socket that left the connected state without being dropped: let it go.
+        connect(old, &PlayerSocket::Finished, old, &QObject::deleteLater);
+        old->Abort();
     }
+    auto* socket = new PlayerSocket(descriptor, this);
     SlotSocket& entry = slots_[static_cast<std::size_t>(slot)];
     entry.socket = socket;
-    entry.address = DottedAddressText(socket->peerAddress());
-    entry.overflowed = false;
-    connect(socket, &QTcpSocket::readyRead, this, [this, slot, socket] {
-        if (Holds(slot, socket)) {
-            ReadArrivals(slot);
+    entry.address = PeerAddressText(descriptor);
+    socket->onArrival = [this, slot, socket](std::string_view arrived) {
+        if (Holds(slot, socket) && IsConnected(slot)) {
+            ReceiveSlotData(slot, arrived);
         }
-    });
-    connect(socket, &QTcpSocket::disconnected, this, [this, slot, socket] {
-        if (Holds(slot, socket)) {
-            DropSlot(slot);
-        }
-    });
-    // An error may leave the socket unconnected without a close event; the slot is dropped from
-    // the loop once the error has run its course.
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, slot, socket] {
-        QMetaObject::invokeMethod(
-            this, [this, slot, guard = QPointer<QTcpSocket>(socket)] { DropIfGone(slot, guard); },
-            Qt::QueuedConnection);
-    });
+    };
+    socket->onGone = [this, slot, socket] { DropIfGone(slot, socket); };
 }
 
-QTcpSocket* QtSlotTransport::Release(int slot) {
+PlayerSocket* QtSlotTransport::Release(int slot) {
     SlotSocket& entry = slots_[static_cast<std::size_t>(slot)];
-    QTcpSocket* socket = entry.socket.data();
-    if (socket != nullptr) {
-        socket->disconnect(this);
-    }
+    PlayerSocket* socket = entry.socket.data();
     entry = SlotSocket{};
     return socket;
 }
 
-bool QtSlotTransport::Holds(int slot, const QTcpSocket* socket) const {
+bool QtSlotTransport::Holds(int slot, const PlayerSocket* socket) const {
     return slots_[static_cast<std::size_t>(slot)].socket == socket;
 }
 
-void QtSlotTransport::ReadArrivals(int slot) {
-    if (!IsConnected(slot)) {
-        return;  // data on a socket that is not connected is not read
-    }
-    const QByteArray arrived = slots_[static_cast<std::size_t>(slot)].socket->readAll();
-    if (!arrived.isEmpty()) {
-        ReceiveSlotData(
-            slot, std::string_view(arrived.constData(), static_cast<std::size_t>(arrived.size())));
-    }
-}
-
-void QtSlotTransport::DropIfGone(int slot, const QPointer<QTcpSocket>& socket) {
+void QtSlotTransport::DropIfGone(int slot, const QPointer<PlayerSocket>& socket) {
     if (socket && Holds(slot, socket) && !IsConnected(slot)) {
         DropSlot(slot);
     }

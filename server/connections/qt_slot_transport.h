@@ -1,5 +1,6 @@
-// The player sockets over Qt Network: the listening socket on the game port and one socket per
-// slot, feeding accepts, arrivals and closes into the connection layer.
+// The player sockets: the listening socket on the game port (Qt Network) and one descriptor per
+// slot, feeding accepts, arrivals and closes into the connection layer. What a turn of the loop
+// sends to a slot leaves in one write when the turn ends.
 #pragma once
 
 #include <QHostAddress>
@@ -7,12 +8,14 @@
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/game_constants.h"
+#include "server/connections/player_socket.h"
 #include "server/connections/slot_transport.h"
 
 // A client that leaves this much of our output unread has stopped reading; its slot is dropped.
@@ -23,6 +26,21 @@ inline constexpr int CloseGraceMs = 1000;
 // The address in dotted form; an IPv4 address reached over the dual-stack socket loses its
 // "::ffff:" prefix.
 std::string DottedAddressText(const QHostAddress& address);
+
+// The listening socket, handing over the descriptors it accepts as they are.
+class DescriptorListener final : public QTcpServer {
+  public:
+    bool hasPendingConnections() const override { return !accepted_.empty(); }
+    // The oldest accepted descriptor, or -1.
+    int TakeAccepted();
+    ~DescriptorListener() override;
+
+  protected:
+    void incomingConnection(qintptr descriptor) override;
+
+  private:
+    std::deque<int> accepted_;
+};
 
 class QtSlotTransport final : public QObject, public SlotTransport {
     Q_OBJECT
@@ -41,24 +59,28 @@ class QtSlotTransport final : public QObject, public SlotTransport {
     void Send(int slot, std::string_view bytes) override;
     void Close(int slot) override;
 
+    // Writes what this turn queued, one write per slot; runs when the loop's turn ends.
+    void FlushQueued();
+
   private:
     struct SlotSocket {
-        QPointer<QTcpSocket> socket;
+        QPointer<PlayerSocket> socket;
         std::string address;
         bool overflowed = false;  // dropped soon; reads as not connected meanwhile
+        bool queued = false;      // has bytes for the end of the turn
     };
 
     void TakeIncomingConnections();
-    void Attach(int slot, QTcpSocket* socket);
-    // Takes the socket out of its slot and cuts every signal of it from the slot, so that a late
-    // event of an old connection never reaches the slot's next one.
-    QTcpSocket* Release(int slot);
-    bool Holds(int slot, const QTcpSocket* socket) const;
-    void ReadArrivals(int slot);
+    void Attach(int slot, int descriptor);
+    // Takes the socket out of its slot and cuts every callback of it from the slot, so that a
+    // late event of an old connection never reaches the slot's next one.
+    PlayerSocket* Release(int slot);
+    bool Holds(int slot, const PlayerSocket* socket) const;
     // Drops the slot when it still holds that socket and the socket no longer reads as connected.
-    void DropIfGone(int slot, const QPointer<QTcpSocket>& socket);
+    void DropIfGone(int slot, const QPointer<PlayerSocket>& socket);
 
-    QTcpServer server_;
+    DescriptorListener server_;
     std::array<SlotSocket, SlotCount + 1> slots_;  // 1-based; 0 unused
+    std::vector<int> queuedSlots_;                 // in the order of their first send this turn
     bool acceptingPaused_ = false;
 };

@@ -6,13 +6,22 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/background_work.h"
+
 QtServerShell::QtServerShell(int port) : port_(port) {}
 
-QtServerShell::~QtServerShell() = default;
+QtServerShell::~QtServerShell() {
+    SetGameThreadWake(nullptr);
+}
 
 void QtServerShell::LoadSockets() {
     if (!transport_) {
         transport_ = std::make_unique<QtSlotTransport>();
+        // The results of the background work come back as queued calls on this loop.
+        SetGameThreadWake([context = transport_.get()] {
+            QMetaObject::invokeMethod(
+                context, [] { ApplyFinishedBackgroundWork(); }, Qt::QueuedConnection);
+        });
     }
 }
 
@@ -28,6 +37,7 @@ bool QtServerShell::Listen(std::string& error) {
 
 void QtServerShell::UnloadSocketsAndTimers() {
     StopTimers();
+    SetGameThreadWake(nullptr);
     // The sockets go with the transport, without a word to their peers.
     transport_.reset();
 }

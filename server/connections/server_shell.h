@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/game_constants.h"
+#include "server/connections/console_actions.h"
 #include "server/connections/qt_slot_transport.h"
 #include "server/connections/server_startup.h"
 
@@ -21,6 +22,9 @@ class QtServerShell : public ServerShell {
     void Yield() override;
     // Runs the program's end: by default the process ends at once with the code.
     void EndProgram(int exitCode) override;
+
+    // Switches the log files on or off as the console's "Server Log" item does.
+    virtual void SetServerLog(bool on) { SetServerLogOn(on); }
 
     // Replaces what ending the program does (tests stay alive).
     void SetProgramEnd(std::function<void(int exitCode)> end);

@@ -3,16 +3,21 @@
 #include "server/connections/server_startup.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "common/background_work.h"
 #include "common/game_constants.h"
 #include "common/program_folder.h"
+#include "common/queued_writes.h"
 #include "server/connections/console_log.h"
+#include "server/logic/dispatcher.h"
 #include "server/logic/map_seeding.h"
 #include "server/logic/random_source.h"
 #include "server/world/account_files.h"
 #include "server/world/catalogue_files.h"
 #include "server/world/map_files.h"
+#include "server/world/stale_files.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
 
@@ -75,6 +80,11 @@ bool RunStartup(ServerShell& shell, std::string& error) {
         shell.ShowLoadStatus("Initializing player array...");
         ResetSlot(slot);
     }
+    // Saves cut short by a crash are gone before anything is read; their real files are whole.
+    if (const int removed = RemoveStaleTemporaryFiles(); removed > 0) {
+        AppendConsoleLine("Removed " + std::to_string(removed) + " stale temporary file" +
+                          (removed == 1 ? "" : "s") + " of interrupted saves.");
+    }
 
     ClearUnderStatus(shell, "Clearing temp tile fields...", ResetDoorStates);
     ClearUnderStatus(shell, "Clearing maps...", ResetMapTable);
@@ -135,10 +145,15 @@ void RunShutdown() {
     shell->RemoveTrayIcon();
 
     shell->ShowLoadStatus("Saving players online...");
-    const bool saved = SaveOnlineAccounts();
-    if (!saved) {
-        AppendConsoleLine("Not every player in the world could be saved.");
+    // No request runs any more: a password result on its way is dropped, not answered.
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        ForgetHeldRequests(slot);
     }
+    const std::size_t failedBefore = FailedQueuedWrites();
+    const bool prepared = SaveOnlineAccounts();
+    // Every write still queued, the leaving players' saves among them, reaches the disk first.
+    FinishBackgroundWork();
+    const bool saved = prepared && FailedQueuedWrites() == failedBefore;
 
     // The spells, the classes, the key doors and the player slots stay as they are.
     ClearUnderStatus(*shell, "Clearing maps...", ResetMapTable);

@@ -63,6 +63,11 @@ void WindowedShell::StartGameTick() {
     console_->Timers()->StartGameTick();
 }
 
+void WindowedShell::SetServerLog(bool on) {
+    LoadConsole();
+    console_->mnuServerLog->setChecked(on);
+}
+
 void WindowedShell::StopTimers() {
     if (console_) {
         console_->Timers()->StopAll();

@@ -23,6 +23,8 @@ class WindowedShell : public QtServerShell {
     void AddTrayIcon() override;
     void RemoveTrayIcon() override;
     void StartGameTick() override;
+    // Through the menu item, so that its check mark shows the state.
+    void SetServerLog(bool on) override;
 
     LoadWindow* LoadStatusWindow() const { return load_.get(); }
     // None until start-up loads it.

@@ -12,6 +12,7 @@
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/password_checks.h"
 #include "server/logic/world_entry.h"
 #include "server/world/account_files.h"
 #include "server/world/server_logs.h"
@@ -59,10 +60,14 @@ void LogPlayerLine(const std::string& line) {
     AppendLogLine(line, PlayerLog);
 }
 
+enum class AccountCheck { Passed, Refused, Waiting };
+
 // The checks that an existing account's login and password pass, in order; the first that fails
 // alerts with its text. No file name is ever built from a login that fails the character test.
-bool PassesAccountChecks(int slot, std::string_view login, std::string_view password,
-                         std::string_view tooShort, std::string_view badCharacter) {
+// The password check runs on a hash worker: until its result is back the request waits.
+AccountCheck CheckAccount(int slot, std::string_view login, std::string_view password,
+                          std::string_view tooShort, std::string_view badCharacter,
+                          std::optional<PasswordResult>& checked) {
     std::string_view alert;
     if (!LongEnough(login) || !LongEnough(password)) {
         alert = tooShort;
@@ -70,13 +75,22 @@ bool PassesAccountChecks(int slot, std::string_view login, std::string_view pass
         alert = badCharacter;
     } else if (!AccountFileExists(login)) {
         alert = NoSuchAccount;
-    } else if (!PasswordMatches(login, password)) {
-        alert = IncorrectPassword;
     } else {
-        return true;
+        const std::string stored = StoredPassword(login);
+        // A file without a password opens to nobody.
+        if (!TrimBlanks(stored).empty()) {
+            checked = CheckPassword(slot, stored, password);
+            if (!checked) {
+                return AccountCheck::Waiting;
+            }
+        }
+        if (checked && checked->matches) {
+            return AccountCheck::Passed;
+        }
+        alert = IncorrectPassword;
     }
     SendAlertAndDrop(slot, alert);
-    return false;
+    return AccountCheck::Refused;
 }
 
 }  // namespace
@@ -101,7 +115,11 @@ void HandleNewAccount(int slot, std::string_view receivedLogin, std::string_view
         SendAlertAndDrop(slot, "Sorry, that account name is already taken!");
         return;
     }
-    if (!CreateAccount(slot, login, password)) {
+    const std::optional<PasswordResult> hashed = HashNewPassword(slot, password);
+    if (!hashed) {
+        return;  // runs again, from its first check, once the hash is made
+    }
+    if (!hashed->hash || !CreateAccountWithHash(slot, login, *hashed->hash)) {
         SendAlertAndDrop(slot, "Your account could not be created, please try again later.");
         return;
     }
@@ -112,9 +130,10 @@ void HandleNewAccount(int slot, std::string_view receivedLogin, std::string_view
 }
 
 void HandleDelAccount(int slot, std::string_view login, std::string_view password) {
-    if (!PassesAccountChecks(slot, login, password,
-                             "The name and password must be at least three characters in length",
-                             NoSuchAccount)) {
+    std::optional<PasswordResult> checked;
+    if (CheckAccount(slot, login, password,
+                     "The name and password must be at least three characters in length",
+                     NoSuchAccount, checked) != AccountCheck::Passed) {
         return;
     }
     // An account held by another connection would be written again when that one saves, with
@@ -147,8 +166,9 @@ void HandleLogin(int slot, std::string_view login, std::string_view password,
         SendAlertAndDrop(slot, "Version outdated, please visit " + WebAddress());
         return;
     }
-    if (!PassesAccountChecks(slot, login, password, ShortNameOrPassword,
-                             "Your name is not authorized!")) {
+    std::optional<PasswordResult> checked;
+    if (CheckAccount(slot, login, password, ShortNameOrPassword, "Your name is not authorized!",
+                     checked) != AccountCheck::Passed) {
         return;
     }
     // The sender is not logged in, so this finds another connection.
@@ -157,6 +177,10 @@ void HandleLogin(int slot, std::string_view login, std::string_view password,
         return;
     }
     LoadAccountFile(slot, login);
+    // A plain password from an older file: the account keeps its hash form from now on.
+    if (checked->hash) {
+        Accounts[slot].Password = std::move(*checked->hash);
+    }
     SendCharacterList(slot);
     const std::string line = GetAccountLogin(slot) + " has logged in from " + GetSlotIP(slot) + ".";
     LogPlayerLine(line);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/chat_characters.h"
 #include "common/game_constants.h"
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
@@ -30,10 +31,8 @@ void SayOnMap(int slot, const std::string& text, int color) {
 }  // namespace
 
 bool IsCleanChatText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        const auto code = static_cast<unsigned char>(c);
-        return code >= 32 && code <= 126;
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return IsChatCharacter(static_cast<unsigned char>(c)); });
 }
 
 bool PassesChatTextCheck(int slot, std::string_view text, std::string_view reason) {

@@ -3,7 +3,10 @@
 #include "server/logic/dispatcher.h"
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <exception>
+#include <string>
 
 #include "server/connections/player_connections.h"
 #include "server/connections/slot_tests.h"
@@ -18,6 +21,7 @@
 #include "server/logic/movement.h"
 #include "server/logic/npc_placement.h"
 #include "server/logic/parties.h"
+#include "server/logic/password_checks.h"
 #include "server/logic/player_info.h"
 #include "server/logic/spells.h"
 #include "server/logic/stats.h"
@@ -27,6 +31,9 @@
 #include "server/world/world.h"
 
 namespace {
+
+// Per slot, the requests that wait while its password check runs, the one that started it first.
+std::array<std::deque<std::string>, SlotCount + 1> held;
 
 constexpr char AdminCloning[] = "Admin Cloning";
 constexpr char PowersNotAvailable[] = "Trying to use powers not available";
@@ -240,7 +247,48 @@ std::span<const RequestEntry> RequestCatalogue() {
 }
 
 void DispatchRequest(int slot, std::string_view message) {
+    if (!Accounts.Contains(slot)) {
+        DispatchRequestOver(RequestCatalogue(), slot, message);
+        return;
+    }
+    std::deque<std::string>& waiting = held[static_cast<std::size_t>(slot)];
+    if (SlotAwaitsPassword(slot) || !waiting.empty()) {
+        waiting.emplace_back(message);
+        return;
+    }
     DispatchRequestOver(RequestCatalogue(), slot, message);
+    if (SlotAwaitsPassword(slot)) {
+        waiting.emplace_front(message);  // runs again, first, when the result is back
+    }
+}
+
+void ResumeHeldRequests(int slot) {
+    std::deque<std::string>& waiting = held[static_cast<std::size_t>(slot)];
+    bool rerun = true;
+    while (!waiting.empty() && !SlotAwaitsPassword(slot)) {
+        const std::string message = std::move(waiting.front());
+        waiting.pop_front();
+        const std::uint32_t dropsBefore = SlotDropCount(slot);
+        DispatchRequestOver(RequestCatalogue(), slot, message);
+        if (rerun) {
+            // The result was for this request only.
+            DiscardPasswordResult(slot);
+            rerun = false;
+        }
+        if (SlotDropCount(slot) != dropsBefore) {
+            return;  // what was held went with the connection
+        }
+        if (SlotAwaitsPassword(slot)) {
+            waiting.emplace_front(message);
+        }
+    }
+}
+
+void ForgetHeldRequests(int slot) {
+    if (Accounts.Contains(slot)) {
+        held[static_cast<std::size_t>(slot)].clear();
+        ForgetPasswordWork(slot);
+    }
 }
 
 void DispatchRequestOver(std::span<const RequestEntry> catalogue, int slot,

@@ -246,6 +246,15 @@ bool WriteAllSpells() {
     return WriteEntries<SpellFormat>(1, SpellCount);
 }
 
+std::vector<std::filesystem::path> DataFilePaths() {
+    std::vector<std::filesystem::path> paths;
+    for (const char* file : {ClassFile, ItemFormat::File, NpcFormat::File, ShopFormat::File,
+                             SpellFormat::File, MotdFile}) {
+        paths.push_back(PathInProgramFolder(file));
+    }
+    return paths;
+}
+
 std::string ReadMotd() {
     return ReadIniValue(PathInProgramFolder(MotdFile), "MOTD", "Msg");
 }

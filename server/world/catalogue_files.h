@@ -2,8 +2,10 @@
 // the message of the day, data/motd.ini.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ini_file.h"
 #include "server/world/load_progress.h"
@@ -37,6 +39,9 @@ bool WriteAllItems();
 bool WriteAllNpcs();
 bool WriteAllShops();
 bool WriteAllSpells();
+
+// The files of data/ that the server writes: the five catalogues and the message of the day.
+std::vector<std::filesystem::path> DataFilePaths();
 
 // "Msg" of "MOTD": the message of the day as it was typed.
 std::string ReadMotd();

@@ -74,6 +74,11 @@ std::optional<std::string> HashPassword(std::string_view password) {
     return std::string(hash);
 }
 
+void WipeText(std::string& text) {
+    sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
 bool StoredPasswordMatches(std::string_view stored, std::string_view given) {
     const Wiped compared{ComparedPassword(given)};
     if (!IsPasswordHash(stored)) {

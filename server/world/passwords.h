@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Argon2id cost of a new hash: 12 MiB and 3 passes, which a login pays in about 20 ms on the one
-// thread that runs the world. A stored hash carries its own cost, so older ones still verify.
+// Argon2id cost of a new hash: 12 MiB and 3 passes, about 20 ms of a hash worker's time. A stored
+// hash carries its own cost, so older ones still verify.
 inline constexpr unsigned long long PasswordHashPasses = 3;
 inline constexpr std::size_t PasswordHashMemory = 12 * 1024 * 1024;
 
@@ -19,6 +19,9 @@ bool IsPasswordHash(std::string_view stored);
 
 // The hash form of the password (of its compared form); empty when hashing failed.
 std::optional<std::string> HashPassword(std::string_view password);
+
+// Overwrites the text's bytes before it goes, so that no password outlives its use in memory.
+void WipeText(std::string& text);
 
 // Whether the given password matches the stored form: by the hash, or for a plain stored value by
 // comparing both trimmed and in upper case.

@@ -116,31 +116,8 @@ struct ClassEntry {
     friend bool operator==(const ClassEntry&, const ClassEntry&) = default;
 };
 
-struct NpcEntry {
-    NameText Name;
-    SayText AttackSay;  // blank = nothing said
-    Integer Sprite = 0;
-    Long SpawnSecs = 0;
-    Byte Behavior = NpcBehaviorAttackOnSight;
-    Byte Range = 0;
-    Integer DropChance = 0;
-    Byte DropItem = 0;
-    Integer DropItemValue = 0;
-    Byte STR = 0;
-    Byte DEF = 0;
-    Byte SPEED = 0;
-    Byte MAGI = 0;
-    friend bool operator==(const NpcEntry&, const NpcEntry&) = default;
-};
-
-struct ShopEntry {
-    NameText Name;
-    SayText JoinSay;
-    SayText LeaveSay;
-    Byte FixesItems = 0;
-    BoundedTable<ShopTrade, 1, TradeLineCount> TradeItem;
-    friend bool operator==(const ShopEntry&, const ShopEntry&) = default;
-};
+using NpcEntry = NpcRecord<SayLength>;
+using ShopEntry = ShopRecord<SayLength>;
 
 // The class table is the one table sized from its file: entries 0..MaxClasses.
 using ClassTable = SizedTable<ClassEntry>;

@@ -224,8 +224,8 @@ class SeededServer {
 
     // Returns once the first game tick has passed: that tick regenerates everybody already in
     // the world, and the next comes 10 s later, after the tests of one behaviour are done.
-    void Start() {
-        started_ = server_.Start();
+    void Start(const QStringList& switches = {}) {
+        started_ = server_.Start(switches);
         ASSERT_TRUE(started_) << server_.Errors();
         std::this_thread::sleep_for(std::chrono::milliseconds(FirstGameTickMs));
     }

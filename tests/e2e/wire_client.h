@@ -85,6 +85,7 @@ class WireClient {
     bool StaysOpenFor(int ms) { return !WaitForClose(ms); }
 
     const std::string& Received() const { return received_; }
+    int Descriptor() const { return fd_; }
     bool PeerClosed() const { return peerClosed_; }
 
   private:

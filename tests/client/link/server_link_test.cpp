@@ -58,6 +58,15 @@ TEST_F(ServerLinkTest, ConnectsWithinTheWaitAndReusesAnOpenLink) {
     EXPECT_TRUE(link.Established());
 }
 
+TEST_F(ServerLinkTest, ConnectedLinkSendsWithoutWaitingForAnAcknowledgement) {
+    ScriptedServer server;
+    link.Prepare("127.0.0.1", server.Port());
+    ASSERT_TRUE(link.Open());
+    auto* socket = link.findChild<QTcpSocket*>("Socket");
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+}
+
 // The wait gives up only once more than 3000 ms have passed, and the window's events (here a
 // timer) keep running meanwhile.
 void ExpectGivesUpAfterTheWait(ServerLink& link) {

@@ -3,10 +3,20 @@
 // and the missing-graphics check.
 #include "client/view/frame_loop.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
 
+#include "client/input/chat_line.h"
 #include "client/input/held_keys.h"
 #include "client/input/player_movement.h"
 #include "client/screens/status_window.h"
@@ -109,6 +119,21 @@ TEST_F(FrameLoopTest, TwentyFramesASecondAtFiftyMillisecondsEach) {
         now += FramePeriodMs;
     }
     EXPECT_EQ(FramesPerSecond, 20);
+}
+
+// A frame's 50 ms are measured on the wrapping tick: the loop runs on through the moment the
+// tick turns negative instead of waiting for it to catch up.
+TEST_F(FrameLoopTest, FramesGoOnAcrossTheTickWrap) {
+    now = std::numeric_limits<std::int32_t>::max() - 19;
+    RunFrameLoop();
+    FrameLoopTick();
+    SetGround(8);
+    now = std::numeric_limits<std::int32_t>::min() + 29;  // 49 ms later
+    FrameLoopTick();
+    EXPECT_EQ(ShownGround(), TileColour(0));
+    now += 1;
+    FrameLoopTick();
+    EXPECT_EQ(ShownGround(), TileColour(8));
 }
 
 TEST_F(FrameLoopTest, AModalWindowHoldsTheLoopStill) {
@@ -240,6 +265,59 @@ TEST_F(FrameLoopTest, AFrameStepsAttacksAndSlidesEveryPlayerAndNpcOfTheMap) {
     EXPECT_EQ(MapNpcs[2].OffsetX, 32);
     HeldRight = false;
     HeldCtrl = false;
+}
+
+// However text reaches the chat box, it keeps only the characters its key filter takes (32 to
+// 126), so the line a frame takes from it and Enter sends never holds another.
+TEST_F(FrameLoopTest, TheChatBoxKeepsOnlyChatCharactersWhateverPutsTextIntoIt) {
+    SetKeyStateSource([](PolledKey) { return false; });
+    HeldCtrl = false;
+    GameWindow& window = frmVelmar();
+    window.show();
+    QLineEdit& box = *window.txtMyChat;
+    box.setFocus();
+    const QString dirty = QString::fromUtf8("caf\u00e9 \u00bfok\x7f?\u4e16");
+    const std::pair<const char*, std::function<void()>> means[] = {
+        {"typing",
+         [&] {
+             for (const QChar c : dirty) {
+                 const int key = c.unicode() < 0x7f ? c.toUpper().unicode() : Qt::Key_unknown;
+                 QTest::sendKeyEvent(QTest::Click, &box, static_cast<Qt::Key>(key), QString(c),
+                                     Qt::NoModifier);
+             }
+         }},
+        {"pasting",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("\t") + dirty);
+             box.paste();
+         }},
+        {"an input method",
+         [&] {
+             QInputMethodEvent commit;
+             commit.setCommitString(dirty);
+             QCoreApplication::sendEvent(&box, &commit);
+         }},
+        {"the program", [&] { box.setText(dirty); }},
+    };
+    for (const auto& [how, put] : means) {
+        SCOPED_TRACE(how);
+        ClearChatLine();
+        server.ClearReceived();
+        put();
+        EXPECT_EQ(box.text(), QStringLiteral("caf ok?"));
+        RunFrame();
+        EXPECT_EQ(ChatInput, "caf ok?");
+        OnChatKey(KeyAsciiEnter);
+        const std::string sent = W("saymsg|caf ok?|");
+        EXPECT_TRUE(server.WaitForBytes(sent.size()));
+        EXPECT_EQ(server.Received(), sent);
+    }
+    // A character taken out before the caret moves it back by one.
+    box.setText(QStringLiteral("ab"));
+    box.setCursorPosition(1);
+    box.insert(QString::fromUtf8("\u00e9x"));
+    EXPECT_EQ(box.text(), QStringLiteral("axb"));
+    EXPECT_EQ(box.cursorPosition(), 2);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <cstdint>
+#include <limits>
 
 #include "client/support/dialog_fixture.h"
 #include "client/view/drop_dialog.h"
@@ -148,6 +150,29 @@ TEST_F(GamePanels, CastSendsTheSlotOnlyWhenItHoldsASpellAndThePlayerMayCast) {
     EXPECT_EQ(LastChatLine(), "");
     now += 1;
     EXPECT_EQ(cast(2), W("cast|2|"));
+}
+
+// The recovery is measured on the wrapping tick: a player who never cast may cast once the tick
+// has turned negative, and a second across the wrap is a second.
+TEST_F(GamePanels, CastRecoveryHoldsAcrossTheTickWrap) {
+    KnownPlayer& player = KnownPlayers[3];
+    player.Spell[1] = 7;
+    player.Movement = MovementStanding;
+    GameWindow& window = frmVelmar();
+    window.lstSpells->addItem(QStringLiteral("1"));
+    window.lstSpells->setCurrentRow(0);
+    const auto cast = [&] {
+        Click(*window.picPlayerSpells, "lblCast");
+        return SentSoFar();
+    };
+    now = std::numeric_limits<std::int32_t>::min() + 1000;  // the tick wrapped a second ago
+    EXPECT_EQ(cast(), W("cast|1|"));
+
+    player.LastStrikeAt = std::numeric_limits<std::int32_t>::max() - 499;
+    now = std::numeric_limits<std::int32_t>::min() + 500;  // 1000 ms later
+    EXPECT_EQ(cast(), "");
+    now += 1;
+    EXPECT_EQ(cast(), W("cast|1|"));
 }
 
 TEST_F(GamePanels, SpellsCancelHidesTheSpellPanel) {

@@ -2,6 +2,9 @@
 // where, in which layer order, with black left transparent.
 #include "client/view/map_renderer.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "client/support/view_fixture.h"
 #include "client/world/client_tables.h"
 
@@ -143,6 +146,11 @@ TEST(SpriteFrameTest, FrameFollowsDirectionSlideAndStrike) {
                   c.frame)
             << c.name;
     }
+    // Across the wrap of the tick a strike keeps its frame for as long as anywhere else.
+    constexpr std::int32_t lateStrike = std::numeric_limits<std::int32_t>::max() - 99;
+    constexpr std::int32_t wrapped = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(SpriteFrame(1, lateStrike, DirUp, 0, 0, wrapped + 399), SpriteFrameStriking);
+    EXPECT_EQ(SpriteFrame(1, lateStrike, DirUp, 0, 0, wrapped + 400), SpriteFrameStanding);
 }
 
 TEST_F(ViewTest, DrawingEndsAStrikeAfterASecond) {

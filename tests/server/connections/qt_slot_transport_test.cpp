@@ -1,5 +1,7 @@
 // The real sockets on a free port: accepting into slots, the full house, a peer that goes, a
-// client that stops reading, and old sockets that must not reach a slot's next connection.
+// client that stops reading, old sockets that must not reach a slot's next connection, and the
+// send path: one write per slot and turn, order kept behind a backlog, closing after the last
+// message.
 #include "server/connections/qt_slot_transport.h"
 
 #include <QCoreApplication>
@@ -16,8 +18,18 @@
 #include "server/support/qt_application.h"
 #include "server/support/slot_world.h"
 #include "server/world/slot_accessors.h"
+#include "tcp_segments.h"
 
 namespace {
+
+// Bytes whose order shows: no two neighbouring pieces of 251 bytes are alike.
+std::string Pattern(std::size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>('a' + (i / 251 + static_cast<std::size_t>(seed)) % 26);
+    }
+    return bytes;
+}
 
 class QtSlotTransportTest : public SlotWorldBase {
   protected:
@@ -45,6 +57,26 @@ class QtSlotTransportTest : public SlotWorldBase {
         RunUntil([] { return false; }, ms);
     }
 
+    // Runs the loop while the client reads, until it holds count bytes or the peer closes.
+    void ReadWhileServing(WireClient& client, std::size_t count, int timeoutMs = 5000) {
+        RunUntil(
+            [&] { return client.WaitForBytes(count, 1).size() >= count || client.PeerClosed(); },
+            timeoutMs);
+    }
+
+    // Sends the slot more than the kernel takes (its send buffer holds a few MiB) in two turns,
+    // so that the rest waits for the socket to drain; returns what was sent.
+    std::string SendBacklog(int slot) {
+        std::string sent;
+        for (int seed = 0; seed < 2; ++seed) {
+            const std::string backlog = Pattern(3 * 1024 * 1024, seed);
+            SendToSlot(slot, backlog);
+            sent += backlog;
+            RunFor(50);
+        }
+        return sent;
+    }
+
     WireClient Connect() {
         WireClient client;
         EXPECT_TRUE(client.Connect(port_));
@@ -60,6 +92,7 @@ class QtSlotTransportTest : public SlotWorldBase {
 };
 
 const std::string Received = "Received connection from 127.0.0.1.";
+
 const std::string Terminated = "Connection from 127.0.0.1 has been terminated.";
 
 TEST(DottedAddressText, GivesIPv4AddressesWithoutTheMappedPrefix) {
@@ -157,6 +190,68 @@ TEST_F(QtSlotTransportTest, ClosingHandsOverTheLastMessageBeforeTheConnectionEnd
     RunFor(50);
     EXPECT_TRUE(client.WaitForClose(3000));
     EXPECT_EQ(client.Received(), MessageWriter("ALERTMSG").Text("Bye.").Finish());
+}
+
+TEST_F(QtSlotTransportTest, WhatATurnSendsToASlotLeavesInOrderInOneWriteWhenTheTurnEnds) {
+    WireClient client = Connect();
+    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(1); }));
+    const unsigned segmentsBefore = DataSegmentsIn(client.Descriptor());
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string message = MessageWriter("PLAYERDIR").Number(i).Number(i % 4).Finish();
+        SendToSlot(1, message);
+        expected += message;
+    }
+    EXPECT_TRUE(client.WaitForBytes(1, 50).empty()) << "nothing leaves before the turn ends";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(client.WaitForBytes(expected.size(), 3000), expected);
+    EXPECT_EQ(DataSegmentsIn(client.Descriptor()) - segmentsBefore, 1u);
+}
+
+TEST_F(QtSlotTransportTest, LaterMessagesWaitBehindWhatTheKernelDidNotTake) {
+    WireClient client = Connect();  // reads only once everything is sent
+    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(1); }));
+    std::string expected = SendBacklog(1);
+    for (int i = 0; i < 3; ++i) {
+        const std::string message =
+            MessageWriter("PLAYERMSG").Text("after " + std::to_string(i)).Number(i).Finish();
+        SendToSlot(1, message);
+        expected += message;
+        RunFor(10);
+    }
+    ReadWhileServing(client, expected.size());
+    ASSERT_EQ(client.Received().size(), expected.size());
+    EXPECT_TRUE(client.Received() == expected) << "bytes out of order";
+    EXPECT_TRUE(IsSlotConnected(1));
+}
+
+TEST_F(QtSlotTransportTest, BacklogBuiltOverManyTurnsStillCountsTowardTheLimit) {
+    WireClient client = Connect();  // never reads
+    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(1); }));
+    const std::string chunk = Pattern(64 * 1024, 1);
+    std::size_t sent = 0;
+    while (IsSlotConnected(1) && sent < 16 * static_cast<std::size_t>(MaxUnsentBytes)) {
+        SendToSlot(1, chunk);
+        sent += chunk.size();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(IsSlotConnected(1));
+    EXPECT_GT(sent, static_cast<std::size_t>(MaxUnsentBytes))
+        << "what the kernel took is not counted";
+    ASSERT_TRUE(RunUntil([&] { return LogCount(Terminated) == 1; }));
+}
+
+TEST_F(QtSlotTransportTest, ClosingBehindABacklogHandsOverAllOfItThenTheAlert) {
+    WireClient client = Connect();  // reads only after the close
+    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(1); }));
+    std::string expected = SendBacklog(1);
+    SendAlertAndDrop(1, "Bye.");
+    expected += MessageWriter("ALERTMSG").Text("Bye.").Finish();
+    EXPECT_FALSE(IsSlotConnected(1));
+    ReadWhileServing(client, expected.size() + 1);
+    EXPECT_TRUE(client.PeerClosed());
+    ASSERT_EQ(client.Received().size(), expected.size());
+    EXPECT_TRUE(client.Received() == expected) << "bytes out of order";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "server/support/slot_world.h"
 #include "server/world/account_files.h"
 #include "server/world/catalogue_files.h"
+#include "server/world/map_files.h"
 
 namespace {
 
@@ -133,6 +134,39 @@ TEST_F(StartupTest, StartupRunsEveryStepInOrderUnderItsStatusText) {
     EXPECT_GE(shell.yields, 3 + 1000 + 4 * 255);
 }
 
+// A crash in the middle of saves leaves temporary files, empty or half-written, beside whole real
+// files: start-up removes them, says how many, and loads the real files.
+TEST_F(StartupTest, StaleTemporaryFilesAreRemovedAndTheRealFilesLoad) {
+    WriteClasses();
+    fs::create_directories(PathInProgramFolder("maps"));
+    fs::create_directories(PathInProgramFolder("accounts"));
+    auto write = [](const std::string& relative, const std::string& bytes) {
+        std::ofstream(PathInProgramFolder(relative), std::ios::binary) << bytes;
+    };
+    write("data/shops.ini", "[SHOP1]\r\nName=Smithy\r\n");
+    write("data/shops.ini.tmp", "[SHOP1]\r\nNa");
+    MapRecord town;
+    town.Name = "Town";
+    const MapFileImage image = EncodeMap(town);
+    write("maps/map3.dat", std::string(image.begin(), image.end()));
+    write("maps/map3.dat.tmp", "");
+    write("accounts/hero.ini", "[GENERAL]\r\nLogin=Hero\r\nPassword=pw\r\n");
+    write("accounts/hero.ini.tmp", "[GENERAL]\r\nLog");
+
+    ASSERT_TRUE(RunStartup(shell, error)) << error;
+    for (const char* stale : {"data/shops.ini.tmp", "maps/map3.dat.tmp", "accounts/hero.ini.tmp"}) {
+        EXPECT_FALSE(fs::exists(PathInProgramFolder(stale))) << stale;
+    }
+    EXPECT_NE(std::find(log_.begin(), log_.end(),
+                        "Removed 3 stale temporary files of interrupted saves."),
+              log_.end());
+    EXPECT_EQ(Shops[1].Name.Trimmed(), "Smithy");
+    EXPECT_EQ(Maps[3].Name.Trimmed(), "Town");
+    LoadAccountFile(1, "Hero");
+    EXPECT_EQ(Accounts[1].Login.Trimmed(), "Hero");
+    ResetSlot(1);
+}
+
 TEST_F(StartupTest, FirstStartMakesTheMapsAccountsAndCharacterList) {
     WriteClasses();
     ASSERT_TRUE(RunStartup(shell, error)) << error;
@@ -203,6 +237,26 @@ TEST_F(StartupTest, ShutdownSavesThePlayersInTheWorldBeforeClearingAndSendsThemN
     RunShutdown();
     EXPECT_EQ(shell.steps.back(), "end 0");
     EXPECT_EQ(std::count(shell.steps.begin(), shell.steps.end(), "end 0"), 1);
+}
+
+TEST_F(StartupTest, ShutdownWaitsForEverySaveOnItsWayAndEndsWithOneWhenAWriteFailed) {
+    ASSERT_TRUE(RunStartup(shell, error)) << error;
+    shell.steps.clear();
+    PutInWorld(3, "alice", "Alice", 4);
+    PutInWorld(9, "bob", "Bob", 5);
+    PutInWorld(12, "dave", "Dave", 6);
+    // Dave left just before: his save is still on its way.
+    ASSERT_TRUE(QueueAccountSave(12));
+    Accounts[12].InGame = false;
+    // Bob's file cannot be written: its temporary file's name is a folder's.
+    fs::create_directory(PathInProgramFolder("accounts/bob.ini.tmp"));
+
+    RunShutdown();
+
+    EXPECT_EQ(shell.steps.back(), "end 1");
+    EXPECT_NE(AccountText("alice").find("Name=Alice"), std::string::npos);
+    EXPECT_NE(AccountText("dave").find("Name=Dave"), std::string::npos);
+    EXPECT_EQ(AccountText("bob"), "<missing>");
 }
 
 TEST_F(StartupTest, ShutdownWithoutARunningServerDoesNothing) {
@@ -317,6 +371,20 @@ TEST_F(WindowedStartupTest, ClosingTheConsoleShutsDownLikeExitAndOnlyOnce) {
     EXPECT_FALSE(shell.Tray().Shown());
     shell.Console()->mnuExit->trigger();
     EXPECT_EQ(shell.endCodes, std::vector<int>{0});
+}
+
+// The switch of the command line and of SIGUSR1 goes through the menu item, whose check mark
+// keeps showing whether the log files are written.
+TEST_F(WindowedStartupTest, SwitchingTheLogFilesMovesTheServerLogCheckMark) {
+    Start();
+    QAction& item = *shell.Console()->mnuServerLog;
+    for (const bool on : {true, false, true}) {
+        shell.SetServerLog(on);
+        EXPECT_EQ(item.isChecked(), on);
+        EXPECT_EQ(FileLoggingOn, on);
+    }
+    item.trigger();
+    EXPECT_FALSE(FileLoggingOn);
 }
 
 TEST_F(WindowedStartupTest, ExitItemShutsDown) {

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii_case.h"
+#include "common/background_work.h"
 #include "common/wire.h"
 #include "server/connections/console_log.h"
+#include "server/connections/player_connections.h"
 #include "server/connections/slot_tests.h"
 #include "server/logic/dispatcher.h"
 #include "server/support/fake_transport.h"
@@ -83,6 +86,7 @@ class AccountRequests : public StorageTest {
     }
     std::vector<std::string> Sent(int slot, const std::string& name, const Fields& fields = {}) {
         DispatchRequest(slot, Request(name, fields));
+        FinishBackgroundWork();
         return net.Take(slot);
     }
     // A connection logged in to Hero.
@@ -139,6 +143,59 @@ TEST_F(AccountRequests, NewAccountChecksInOrderAndAlwaysCloses) {
     EXPECT_TRUE(PasswordMatches("Newbie", "SECRET"));
     EXPECT_FALSE(std::filesystem::exists(folder / "data.ini"));
     EXPECT_THAT(console, testing::Contains("Account Newbie has been created."));
+}
+
+TEST_F(AccountRequests, AnAccountFileKeepsItsLoginsCaseAndServesTheLoginInEveryCase) {
+    auto filesNamed = [&](const std::string& lowered) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "accounts")) {
+            const std::string name = entry.path().filename().string();
+            if (EqualIgnoringCase(name, lowered)) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    const std::string created = "Your account has been created!";
+    const std::string taken = "Sorry, that account name is already taken!";
+    const struct {
+        const char* what;
+        const char* request;
+        Fields fields;
+        std::string answer;
+    } steps[] = {
+        {"mixed-case file, as named", "login", LoginFields("Hero", "Secret"), "ALLCHARS"},
+        {"mixed-case file, lower case", "login", LoginFields("hero", "Secret"), "ALLCHARS"},
+        {"mixed-case file, capitals", "login", LoginFields(" HERO ", "Secret"), "ALLCHARS"},
+        {"new account", "newaccount", {"Keeper", "secret"}, Alert(created)},
+        {"the same in capitals", "newaccount", {"KEEPER", "other"}, Alert(taken)},
+        {"the same in small letters", "newaccount", {"keeper", "other"}, Alert(taken)},
+        {"delete in another case",
+         "delaccount",
+         {"hERO", "Secret"},
+         Alert("Your account has been deleted.")},
+        {"its name is free again", "newaccount", {"HERO", "secret"}, Alert(created)},
+    };
+    int slot = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::vector<std::string> answer = Connected(slot, step.request, step.fields);
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_THAT(answer[0], testing::StartsWith(step.answer));
+        DropSlot(slot);
+        ++slot;
+    }
+    EXPECT_THAT(filesNamed("keeper.ini"), ElementsAre("Keeper.ini"));
+    EXPECT_THAT(filesNamed("hero.ini"), ElementsAre("HERO.ini"));
+    EXPECT_THAT(CharList(), IsEmpty());  // Bob went with the first Hero
+
+    // A file that an earlier version wrote in small letters still serves the login.
+    std::filesystem::rename(folder / "accounts/Keeper.ini", folder / "accounts/keeper.ini");
+    EXPECT_THAT(Connected(slot, "login", LoginFields("Keeper", "secret")),
+                ElementsAre(HasSubstr("ALLCHARS")));
+    EXPECT_EQ(GetAccountLogin(slot), "Keeper");
+    EXPECT_THAT(Connected(slot + 1, "newaccount", {"KeePer", "secret"}), ElementsAre(Alert(taken)));
+    EXPECT_THAT(filesNamed("keeper.ini"), ElementsAre("keeper.ini"));
 }
 
 TEST_F(AccountRequests, NewAccountTestsAndStoresTheFirstTwentyCharactersOfALongLogin) {
@@ -198,6 +255,54 @@ TEST_F(AccountRequests, LoginListsTheCharactersAndKeepsTheConnection) {
     }
     EXPECT_THAT(console, testing::Contains("Hero has logged in from 10.0.0.1."));
     EXPECT_THAT(Slurp("logs/player.log"), HasSubstr(": Hero has logged in from 10.0.0.1.\r\n"));
+}
+
+TEST_F(AccountRequests, RequestsSentDuringThePasswordCheckAreAnsweredAfterItInOrder) {
+    net.Connect(1, "10.0.0.1");
+    net.Connect(2, "10.0.0.2");
+    DispatchRequest(1, Request("login", LoginFields("Hero", "Secret")));
+    DispatchRequest(1, Request("getclasses"));
+    DispatchRequest(1, Request("usechar", {"2"}));
+    // Every other slot plays on meanwhile.
+    EXPECT_THAT(Sent(2, "getclasses"), ElementsAre(HasSubstr("NEWCHARCLASSES")));
+    FinishBackgroundWork();
+    std::vector<std::string> names;
+    for (const std::string& message : net.Take(1)) {
+        names.push_back(NameOf(message));
+    }
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(names.begin(), names.begin() + 3),
+                ElementsAre("ALLCHARS", "NEWCHARCLASSES", "GLOBALMSG"));
+    EXPECT_THAT(names, testing::Contains("INGAME"));
+    EXPECT_TRUE(IsSlotInGame(1));
+}
+
+TEST_F(AccountRequests, ASlotDroppedDuringItsCheckChangesNothingAndItsSuccessorGetsNothing) {
+    const struct {
+        const char* name;
+        Fields fields;
+    } cases[] = {
+        {"newaccount", {"Keeper", "secret"}},
+        {"login", LoginFields("Hero", "Secret")},
+        {"delaccount", {"Hero", "Secret"}},
+    };
+    const auto before = Snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net.Connect(1, "10.0.0.1");
+        DispatchRequest(1, Request(c.name, c.fields));
+        DispatchRequest(1, Request("getclasses"));
+        DropSlot(1);
+        net.Connect(1, "10.0.0.9");
+        FinishBackgroundWork();
+        EXPECT_THAT(net.Take(1), IsEmpty());
+        EXPECT_FALSE(IsSlotLoggedIn(1));
+        EXPECT_TRUE(Open(1));
+        // The successor's own requests are answered at once.
+        EXPECT_THAT(Sent(1, "getclasses"), ElementsAre(HasSubstr("NEWCHARCLASSES")));
+        DropSlot(1);
+    }
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(AccountRequests, VersionAlertNamesTheConfiguredWebAddress) {
@@ -425,8 +530,8 @@ TEST_F(AccountRequests, RequestsOutsideTheirStageAreIgnored) {
 // the name list keeps matching the account file.
 TEST_F(AccountRequests, FilesThatCannotBeWrittenAreReportedAsFailures) {
     LogIn(1);
-    std::filesystem::remove(folder / "accounts/hero.ini");
-    std::filesystem::create_directory(folder / "accounts/hero.ini");
+    std::filesystem::remove(folder / "accounts/Hero.ini");
+    std::filesystem::create_directory(folder / "accounts/Hero.ini");
     EXPECT_THAT(Sent(1, "addchar", {"Alice", "0", "0", "1"}),
                 ElementsAre(Alert("Your character could not be created, please try again later.")));
     EXPECT_THAT(CharList(), ElementsAre("Bob"));

@@ -1,5 +1,5 @@
-// The self-pipe behind the shut-down signals.
-#include "server/connections/shutdown_signals.h"
+// The self-pipe behind the signals the server answers.
+#include "server/connections/program_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 namespace {
 int signalPipe[2] = {-1, -1};
 
-constexpr int WatchedSignals[] = {SIGINT, SIGTERM};
+constexpr int WatchedSignals[] = {SIGINT, SIGTERM, SIGUSR1};
 
 void OnSignal(int signalNumber) {
     const int savedErrno = errno;
@@ -30,16 +30,16 @@ void SetHandler(void (*handler)(int)) {
 }
 }  // namespace
 
-ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
+ProgramSignals::ProgramSignals(QObject* parent) : QObject(parent) {
     if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         return;  // without the pipe the signals keep their default effect: the program ends
     }
     notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &ShutdownSignals::Drain);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &ProgramSignals::Drain);
     SetHandler(OnSignal);
 }
 
-ShutdownSignals::~ShutdownSignals() {
+ProgramSignals::~ProgramSignals() {
     if (!notifier_) {
         return;
     }
@@ -50,7 +50,7 @@ ShutdownSignals::~ShutdownSignals() {
     signalPipe[0] = signalPipe[1] = -1;
 }
 
-void ShutdownSignals::Drain() {
+void ProgramSignals::Drain() {
     unsigned char byte = 0;
     while (read(signalPipe[0], &byte, 1) == 1) {
         emit Received(byte);

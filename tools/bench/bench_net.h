@@ -1,0 +1,177 @@
+// What the fan-out benchmark and its echo server share: loopback sockets, cutting the game's
+// messages out of arrivals, and readings of a process from /proc.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/wire.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+inline void SetNoDelay(int descriptor) {
+    const int one = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+inline void SetNonBlocking(int descriptor) {
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}
+
+// A non-blocking connection to the port on 127.0.0.1 from the given local address (127.0.0.1
+// unless said), under way or made; -1 when no socket could be made.
+inline int StartConnect(std::uint16_t port, const char* from = nullptr) {
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0) {
+        return -1;
+    }
+    SetNoDelay(descriptor);
+    if (from != nullptr) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+            ::close(descriptor);
+            return -1;
+        }
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Writes all of the bytes, waiting while the kernel takes no more; false when the peer is gone.
+inline bool WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put =
+            ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+        } else if (put < 0 && (errno == EAGAIN || errno == EINTR)) {
+            ::usleep(100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The game's messages cut out of a connection's arrivals, each split into its pieces.
+class Framer {
+  public:
+    template <typename Each>
+    void Feed(std::string_view arrived, Each each) {
+        buffer_.append(arrived);
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = buffer_.find(PacketTerminator, start);
+            if (end == std::string::npos) {
+                break;
+            }
+            if (end > start) {
+                each(std::string_view(buffer_).substr(start, end - start));
+            }
+            start = end + 1;
+        }
+        buffer_.erase(0, start);
+    }
+
+  private:
+    std::string buffer_;
+};
+
+// Piece i of a message (its name is piece 0), or empty.
+inline std::string_view Piece(std::string_view message, std::size_t index) {
+    for (std::size_t i = 0; i < index; ++i) {
+        const std::size_t separator = message.find(FieldSeparator);
+        if (separator == std::string_view::npos) {
+            return {};
+        }
+        message.remove_prefix(separator + 1);
+    }
+    return message.substr(0, message.find(FieldSeparator));
+}
+
+inline int PieceNumber(std::string_view message, std::size_t index) {
+    const std::string_view piece = Piece(message, index);
+    int value = 0;
+    bool negative = false;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (i == 0 && piece[i] == '-') {
+            negative = true;
+        } else if (piece[i] >= '0' && piece[i] <= '9') {
+            value = value * 10 + (piece[i] - '0');
+        } else {
+            break;
+        }
+    }
+    return negative ? -value : value;
+}
+
+inline std::string Request(std::string_view name, const std::vector<std::string>& fields) {
+    MessageWriter writer(name);
+    for (const std::string& field : fields) {
+        writer.Text(field);
+    }
+    return writer.Finish();
+}
+
+// User plus system time of the process so far, in seconds.
+inline double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');  // the program's name may hold blanks
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Resident memory of the process in KiB.
+inline long RssKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+}  // namespace bench

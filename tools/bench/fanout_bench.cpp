@@ -1,0 +1,532 @@
+// Fan-out benchmark: players entered into the world through the game's own requests, sending
+// steps and turns on a fixed beat, each fanned out to every other player on the map; measured
+// against holdmar --headless and against a bare epoll server with the same framing and fan-out.
+// It runs in a network namespace of its own, so port 7000 meets nothing else.
+#include <net/if.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "tools/bench/bench_load.h"
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+namespace {
+
+constexpr std::uint16_t GamePort = 7000;
+constexpr int AnswerMs = 10000;
+
+struct Options {
+    fs::path holdmar;
+    fs::path echo;
+    int runs = 3;
+    double seconds = 10;
+    int autosaveSeconds = 3;
+    int loginCycles = 3000;
+    bool ownNamespace = true;
+    bool fanoutOnly = false;
+};
+
+// A blocking conversation with the server, for setting players up.
+class Session {
+  public:
+    explicit Session(const char* from = nullptr) {
+        descriptor_ = StartConnect(GamePort, from);
+        pollfd watch{descriptor_, POLLOUT, 0};
+        ::poll(&watch, 1, AnswerMs);
+    }
+    ~Session() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    bool Send(const std::string& name, const std::vector<std::string>& fields) {
+        return WriteAll(descriptor_, Request(name, fields));
+    }
+    // Reads up to the message named name; its pieces' first field, or nothing.
+    std::optional<std::string> Until(std::string_view name, std::string* field = nullptr,
+                                     std::string_view fieldOf = {}) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(AnswerMs);
+        while (Clock::now() < deadline) {
+            while (!messages_.empty()) {
+                const std::string message = messages_.front();
+                messages_.erase(messages_.begin());
+                if (field != nullptr && Piece(message, 0) == fieldOf) {
+                    *field = std::string(Piece(message, 1));
+                }
+                if (Piece(message, 0) == name) {
+                    return message;
+                }
+            }
+            pollfd watch{descriptor_, POLLIN, 0};
+            if (::poll(&watch, 1, 100) <= 0) {
+                continue;
+            }
+            char chunk[65536];
+            const ssize_t got = ::recv(descriptor_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN)) {
+                return std::nullopt;
+            }
+            if (got > 0) {
+                framer_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)),
+                             [this](std::string_view m) { messages_.emplace_back(m); });
+            }
+        }
+        return std::nullopt;
+    }
+    // Hands the descriptor over; what was read and not taken is dropped.
+    int Release() { return std::exchange(descriptor_, -1); }
+
+  private:
+    int descriptor_ = -1;
+    Framer framer_;
+    std::vector<std::string> messages_;
+};
+
+Account AccountNumber(int i) {
+    return Account{"Bench" + std::to_string(i), "pass" + std::to_string(i)};
+}
+
+std::vector<std::string> LoginFields(const Account& account) {
+    return {account.login, account.password, "0", "0", "1"};
+}
+
+bool CreateAccountAndCharacter(int i) {
+    const Account account = AccountNumber(i);
+    {
+        Session maker;
+        maker.Send("newaccount", {account.login, account.password});
+        if (!maker.Until("ALERTMSG")) {
+            return false;
+        }
+    }
+    Session creator;
+    creator.Send("login", LoginFields(account));
+    if (!creator.Until("ALLCHARS")) {
+        return false;
+    }
+    creator.Send("addchar", {"Runner" + std::to_string(i), "0", "0", "1"});
+    return creator.Until("ALERTMSG").has_value();
+}
+
+// Logs in, chooses the first character and answers the map check from the cache.
+bool EnterWorld(Load& load, int i) {
+    Session session;
+    session.Send("login", LoginFields(AccountNumber(i)));
+    if (!session.Until("ALLCHARS")) {
+        return false;
+    }
+    session.Send("usechar", {"1"});
+    std::string slot;
+    if (!session.Until("INGAME", &slot, "LOGINOK")) {
+        return false;
+    }
+    session.Send("needmap", {"no"});
+    if (!session.Until("MAPDONE")) {
+        return false;
+    }
+    load.AddPlayer(session.Release(), std::atoi(slot.c_str()));
+    return true;
+}
+
+// A server process started in a temporary copy of its folder.
+class ServerProcess {
+  public:
+    ServerProcess(const fs::path& program, const std::vector<std::string>& arguments) {
+        char pattern[] = "/tmp/fanout_bench.XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path() == program ||
+                (entry.is_directory() && name != "CMakeFiles" && !name.ends_with("_autogen"))) {
+                fs::copy(entry.path(), folder_ / name, fs::copy_options::recursive);
+            }
+        }
+        const fs::path copy = folder_ / program.filename();
+        std::fflush(nullptr);  // nothing buffered may be written twice
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::freopen("/dev/null", "r", stdin);
+            std::freopen((folder_ / "stdout.txt").c_str(), "w", stdout);
+            std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
+            std::vector<char*> argv{const_cast<char*>(copy.c_str())};
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(copy.c_str(), argv.data());
+            std::_Exit(127);
+        }
+    }
+    ~ServerProcess() {
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 200 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    pid_t Pid() const { return pid_; }
+
+    // Waits until a connection is taken: the probe's answer, or for the echo server its slot.
+    bool WaitUntilServing() {
+        for (int attempt = 0; attempt < 3000; ++attempt) {
+            if (::waitpid(pid_, nullptr, WNOHANG) != 0) {
+                return false;
+            }
+            const int descriptor = StartConnect(GamePort);
+            pollfd watch{descriptor, POLLOUT, 0};
+            ::poll(&watch, 1, 100);
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error == 0 && WriteAll(descriptor, "top")) {
+                char reply[64];
+                watch = pollfd{descriptor, POLLIN, 0};
+                const bool answered = ::poll(&watch, 1, AnswerMs) > 0 &&
+                                      ::recv(descriptor, reply, sizeof reply, 0) > 0;
+                ::close(descriptor);
+                if (answered) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    return true;
+                }
+            } else {
+                ::close(descriptor);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+  private:
+    fs::path folder_;
+    pid_t pid_ = -1;
+};
+
+bool EnterNewNetworkNamespace() {
+    if (::unshare(CLONE_NEWNET) != 0) {
+        std::fprintf(stderr,
+                     "fanout_bench: no network namespace of its own (%s); run as root "
+                     "or pass --shared-network\n",
+                     std::strerror(errno));
+        return false;
+    }
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    ::ioctl(control, SIOCGIFFLAGS, &request);
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    const bool up = ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
+    ::close(control);
+    return up;
+}
+
+// One line of figures of a phase.
+std::map<std::string, double> Figures(const PhaseResult& phase) {
+    std::map<std::string, double> figures{
+        {"requests", static_cast<double>(phase.requests)},
+        {"cpu_us_per_request",
+         phase.requests > 0 ? 1e6 * phase.serverCpuSeconds / static_cast<double>(phase.requests)
+                            : 0},
+        {"p50_ms", Quantile(phase.latencyMs, 0.5)},
+        {"p99_ms", Quantile(phase.latencyMs, 0.99)},
+        {"max_ms", Quantile(phase.latencyMs, 1.0)},
+        {"gaps", static_cast<double>(phase.gaps)},
+        {"longest_gap_ms", phase.longestGapMs},
+        {"lost", static_cast<double>(phase.lost)},
+        {"out_of_order", static_cast<double>(phase.outOfOrder)},
+        {"boots", static_cast<double>(phase.boots)},
+    };
+    if (!phase.probeMs.empty()) {
+        figures["probe_p50_ms"] = Quantile(phase.probeMs, 0.5);
+        figures["probe_max_ms"] = Quantile(phase.probeMs, 1.0);
+        figures["second_address_login_max_ms"] = Quantile(phase.secondAddressLoginMs, 1.0);
+        figures["second_address_logins"] = static_cast<double>(phase.secondAddressLoginMs.size());
+        figures["wrong_logins_per_s"] = static_cast<double>(phase.wrongLogins) / phase.seconds;
+    }
+    if (phase.churnCycles + phase.churnFailures > 0) {
+        figures["churn_cycles"] = static_cast<double>(phase.churnCycles);
+        figures["churn_failures"] = static_cast<double>(phase.churnFailures);
+    }
+    return figures;
+}
+
+using RunFigures = std::map<std::string, std::map<std::string, double>>;
+
+void Report(const std::string& name, const std::map<std::string, double>& figures) {
+    std::printf("  %-28s", name.c_str());
+    for (const auto& [key, value] : figures) {
+        std::printf(" %s=%.3g", key.c_str(), value);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+PhaseSpec Fanout(const std::string& name, const std::string& request, int rate, int players,
+                 double seconds) {
+    PhaseSpec spec;
+    spec.name = name;
+    spec.request = request;
+    spec.rate = rate;
+    spec.players = players;
+    spec.seconds = seconds;
+    return spec;
+}
+
+const std::vector<PhaseSpec> FanoutPhases(double seconds) {
+    return {Fanout("playerdir 70x10", "playerdir", 10, 70, seconds),
+            Fanout("playerdir 70x20", "playerdir", 20, 70, seconds),
+            Fanout("playerdir 70x25", "playerdir", 25, 70, seconds),
+            Fanout("playermove 70x25", "playermove", 25, 70, seconds)};
+}
+
+void RunEcho(const Options& options, RunFigures& figures) {
+    ServerProcess echo(options.echo, {});
+    if (!echo.WaitUntilServing()) {
+        std::fprintf(stderr, "fanout_bench: the echo server does not serve\n");
+        return;
+    }
+    Load load(GamePort);
+    for (int i = 0; i < MaxSlots; ++i) {
+        Session session;
+        std::string slot;
+        session.Until("LOGINOK", &slot, "LOGINOK");
+        load.AddPlayer(session.Release(), std::atoi(slot.c_str()));
+    }
+    load.Quiet(300);
+    for (const PhaseSpec& spec : FanoutPhases(options.seconds)) {
+        figures["echo " + spec.name] = Figures(load.Run(spec, echo.Pid()));
+        Report("echo " + spec.name, figures["echo " + spec.name]);
+        load.Quiet(300);
+    }
+}
+
+bool EnterPlayers(Load& load, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        if (!EnterWorld(load, i)) {
+            std::fprintf(stderr, "fanout_bench: player %d could not enter the world\n", i);
+            return false;
+        }
+    }
+    load.Quiet(500);
+    return true;
+}
+
+void RunHoldmar(const Options& options, RunFigures& figures) {
+    ServerProcess server(options.holdmar, {"--headless"});
+    if (!server.WaitUntilServing()) {
+        std::fprintf(stderr, "fanout_bench: holdmar does not serve\n");
+        return;
+    }
+    const int accounts = MaxSlots + 2;
+    for (int i = 1; i <= accounts; ++i) {
+        if (!CreateAccountAndCharacter(i)) {
+            std::fprintf(stderr, "fanout_bench: account %d could not be made\n", i);
+            return;
+        }
+    }
+    Load load(GamePort);
+    if (!EnterPlayers(load, 1, MaxSlots)) {
+        return;
+    }
+    auto run = [&](const PhaseSpec& spec) {
+        figures[spec.name] = Figures(load.Run(spec, server.Pid()));
+        Report(spec.name, figures[spec.name]);
+        load.Quiet(300);
+    };
+    for (const PhaseSpec& spec : FanoutPhases(options.seconds)) {
+        run(spec);
+    }
+    if (options.fanoutOnly) {
+        return;
+    }
+
+    // Ten of the 70 slots log in and out back to back while 60 play.
+    load.DropPlayersFrom(60);
+    load.Quiet(500);
+    PhaseSpec churn =
+        Fanout("playermove 60x25 + 10 logging in and out", "playermove", 25, 60, options.seconds);
+    for (int i = 61; i <= 70; ++i) {
+        churn.churners.push_back(AccountNumber(i));
+    }
+    run(churn);
+
+    // Wrong passwords from 60 connections of one address while 8 play; the probe and a correct
+    // log-in from another address take the last two slots.
+    load.DropPlayersFrom(8);
+    load.Quiet(500);
+    PhaseSpec wrong =
+        Fanout("playermove 8x25 + 60 wrong passwords", "playermove", 25, 8, options.seconds);
+    wrong.wrongPasswordLoops = 60;
+    wrong.wrongPasswordFor = AccountNumber(1);
+    wrong.probes = true;
+    wrong.secondAddressLogin = AccountNumber(accounts);
+    run(wrong);
+
+    load.DropPlayersFrom(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const long rssBefore = RssKiB(server.Pid());
+    const auto started = Clock::now();
+    long failures = 0;
+    for (int cycle = 0; cycle < options.loginCycles; ++cycle) {
+        Session session;
+        session.Send("login", LoginFields(AccountNumber(1 + cycle % accounts)));
+        failures += session.Until("ALLCHARS") ? 0 : 1;
+    }
+    const double cycleSeconds = MsBetween(started, Clock::now()) / 1000;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    figures["idle after login cycles"] = {
+        {"rss_before_mib", static_cast<double>(rssBefore) / 1024},
+        {"rss_after_mib", static_cast<double>(RssKiB(server.Pid())) / 1024},
+        {"cycles", static_cast<double>(options.loginCycles)},
+        {"failed", static_cast<double>(failures)},
+        {"cycles_per_s", options.loginCycles / cycleSeconds}};
+    Report("idle after login cycles", figures["idle after login cycles"]);
+}
+
+bool HoldmarSaysItTakes(const fs::path& holdmar, const std::string& option) {
+    const std::string command = "'" + holdmar.string() + "' --help 2>&1";
+    FILE* help = ::popen(command.c_str(), "r");
+    std::string text;
+    char chunk[4096];
+    while (help != nullptr && std::fgets(chunk, sizeof chunk, help) != nullptr) {
+        text += chunk;
+    }
+    if (help != nullptr) {
+        ::pclose(help);
+    }
+    return text.find(option) != std::string::npos;
+}
+
+void RunAutosave(const Options& options, RunFigures& figures) {
+    if (!HoldmarSaysItTakes(options.holdmar, "--autosave-seconds")) {
+        std::printf("  autosave phase skipped: holdmar has no --autosave-seconds\n");
+        return;
+    }
+    ServerProcess server(options.holdmar, {"--headless", "--autosave-seconds",
+                                           std::to_string(options.autosaveSeconds)});
+    if (!server.WaitUntilServing()) {
+        std::fprintf(stderr, "fanout_bench: holdmar does not serve\n");
+        return;
+    }
+    for (int i = 1; i <= MaxSlots; ++i) {
+        if (!CreateAccountAndCharacter(i)) {
+            return;
+        }
+    }
+    Load load(GamePort);
+    if (!EnterPlayers(load, 1, MaxSlots)) {
+        return;
+    }
+    PhaseSpec spec = Fanout("playermove 70x25 across autosaves", "playermove", 25, 70,
+                            std::max(options.seconds, 2.5 * options.autosaveSeconds));
+    spec.gapMs = 10;
+    figures[spec.name] = Figures(load.Run(spec, server.Pid()));
+    Report(spec.name, figures[spec.name]);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void ReportMedians(const std::vector<RunFigures>& runs) {
+    std::printf("\nMedians of %zu runs:\n", runs.size());
+    for (const auto& [name, first] : runs.front()) {
+        std::map<std::string, double> medians;
+        for (const auto& [key, ignored] : first) {
+            std::vector<double> values;
+            for (const RunFigures& run : runs) {
+                if (run.contains(name) && run.at(name).contains(key)) {
+                    values.push_back(run.at(name).at(key));
+                }
+            }
+            medians[key] = Median(values);
+        }
+        const auto echo = runs.front().find("echo " + name);
+        if (echo != runs.front().end()) {
+            std::vector<double> ratios;
+            for (const RunFigures& run : runs) {
+                if (run.contains(name) && run.contains("echo " + name)) {
+                    ratios.push_back(run.at(name).at("cpu_us_per_request") /
+                                     run.at("echo " + name).at("cpu_us_per_request"));
+                }
+            }
+            medians["cpu_ratio_to_echo"] = Median(ratios);
+        }
+        Report(name, medians);
+    }
+}
+
+fs::path ProgramFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    options.holdmar = ProgramFolder() / "../../server/holdmar";
+    options.echo = ProgramFolder() / "fanout_echo";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--runs" && hasValue) {
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--seconds" && hasValue) {
+            options.seconds = std::max(1.0, std::atof(argv[++i]));
+        } else if (argument == "--autosave-seconds" && hasValue) {
+            options.autosaveSeconds = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--login-cycles" && hasValue) {
+            options.loginCycles = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--holdmar" && hasValue) {
+            options.holdmar = argv[++i];
+        } else if (argument == "--fanout-only") {
+            options.fanoutOnly = true;
+        } else if (argument == "--shared-network") {
+            options.ownNamespace = false;
+        } else {
+            std::fprintf(stderr,
+                         "Usage: fanout_bench [--runs N] [--seconds S] [--autosave-seconds N]\n"
+                         "                    [--login-cycles N] [--holdmar PATH] "
+                         "[--fanout-only]\n"
+                         "                    [--shared-network]\n");
+            return 2;
+        }
+    }
+    options.holdmar = fs::weakly_canonical(options.holdmar);
+    if (options.ownNamespace && !EnterNewNetworkNamespace()) {
+        return 1;
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    std::vector<RunFigures> runs;
+    for (int run = 1; run <= options.runs; ++run) {
+        std::printf("Run %d of %d\n", run, options.runs);
+        RunFigures figures;
+        RunEcho(options, figures);
+        RunHoldmar(options, figures);
+        if (!options.fanoutOnly) {
+            RunAutosave(options, figures);
+        }
+        runs.push_back(figures);
+    }
+    ReportMedians(runs);
+    return 0;
+}
