@@ -35,6 +35,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/background_work.h"
 #include "common/bounded_table.h"
 #include "common/game_constants.h"
 #include "common/program_folder.h"
@@ -403,6 +404,8 @@ void RunStep(std::string_view line) {
             DropSlot(slot);
         }
     }
+    // Password checks and account saves run on worker threads; their results come back here.
+    FinishBackgroundWork();
     AfterStep();
 }
 
@@ -528,6 +531,7 @@ void Setup() {
         CreateCharacter(1, "Hero" + std::to_string(player), player % 2,
                         static_cast<Byte>(player % (MaxClasses + 1)), 1);
         WriteAccountFile(1);
+        FinishBackgroundWork();
         ResetSlot(1);
     }
 
@@ -537,6 +541,7 @@ void Setup() {
     EnterFully(1);
     MakeContent();
     DropSlot(players[1].slot);
+    FinishBackgroundWork();
     // The account files as an administrator's visit left them: player 1's was saved.
     snapshot = new Snapshot{Maps,       DoorStates, MapOccupied, MapItems, MapNpcs, Classes,
                             MaxClasses, Items,      Npcs,        Shops,    Spells};
