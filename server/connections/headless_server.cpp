@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "common/program_folder.h"
 #include "server/connections/console_log.h"
@@ -70,6 +72,17 @@ bool DisplayReachable() {
            std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
+// A whole number of seconds within the autosave's bounds.
+std::optional<int> WholeSeconds(const std::string& text) {
+    int seconds = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (failure != std::errc() || end != text.data() + text.size() || seconds < 1 ||
+        seconds > MaxAutosaveSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 }  // namespace
 
 HeadlessShell::HeadlessShell(int port) : QtServerShell(port) {}
@@ -104,7 +117,7 @@ void HeadlessShell::StopTimers() {
 }
 
 std::string UsageText() {
-    return "Usage: holdmar [--headless] [--server-log] | --help\n"
+    return "Usage: holdmar [--headless] [--server-log] [--autosave-seconds N] | --help\n"
            "  holdmar             runs the server with its windows: a status window while it\n"
            "                      starts, then the console (log, chat line, player list) and a\n"
            "                      tray icon; File > Exit or closing the console shuts it down\n"
@@ -115,6 +128,8 @@ std::string UsageText() {
            "  --server-log        starts with the log files on (logs/admin.log, logs/player.log),\n"
            "                      as the console's Log > Server Log item does; either way SIGUSR1\n"
            "                      switches them off and on while the server runs\n"
+           "  --autosave-seconds N  saves every player in the world every N seconds (1 to\n"
+           "                      86400) instead of every 600\n"
            "  holdmar --help      shows this text\n"
            "\n"
            "The server listens on TCP port 7000. Its files lie in the folder that holds the\n"
@@ -128,7 +143,19 @@ std::string UsageText() {
 
 RunOptions ParseRunOptions(const std::vector<std::string>& arguments, std::string& error) {
     RunOptions options;
+    bool waitingForSeconds = false;
     for (const std::string& argument : arguments) {
+        if (waitingForSeconds) {
+            waitingForSeconds = false;
+            const auto seconds = WholeSeconds(argument);
+            if (!seconds) {
+                error = "holdmar: --autosave-seconds takes a number of seconds from 1 to " +
+                        std::to_string(MaxAutosaveSeconds) + ", not " + argument;
+                return {RunMode::Help};
+            }
+            options.autosaveSeconds = *seconds;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             return {RunMode::Help};
         }
@@ -136,10 +163,16 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, std::strin
             options.mode = RunMode::Headless;
         } else if (argument == "--server-log") {
             options.serverLog = true;
+        } else if (argument == "--autosave-seconds") {
+            waitingForSeconds = true;
         } else {
             error = "holdmar: unknown argument " + argument;
             return {RunMode::Help};
         }
+    }
+    if (waitingForSeconds) {
+        error = "holdmar: --autosave-seconds needs a number of seconds";
+        return {RunMode::Help};
     }
     return options;
 }
@@ -160,6 +193,7 @@ int RunHoldmar(int argc, char** argv) {
         return 0;
     }
     SetProgramFolder(ExecutableFolder());
+    SetAutosavePeriod(options.autosaveSeconds);
     UseQtsOwnEventDispatcher();
     if (options.mode == RunMode::Headless) {
         QCoreApplication app(argc, argv);

@@ -17,6 +17,7 @@ enum class RunMode { Help, Headless, Windowed };
 struct RunOptions {
     RunMode mode = RunMode::Windowed;
     bool serverLog = false;  // the log files are written from the start
+    int autosaveSeconds = DefaultAutosaveSeconds;
 };
 
 // What the arguments (without the program name) ask for; an argument it does not know gives an

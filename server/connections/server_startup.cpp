@@ -6,9 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "common/background_work.h"
 #include "common/game_constants.h"
 #include "common/program_folder.h"
+#include "common/queued_writes.h"
 #include "server/connections/console_log.h"
+#include "server/logic/dispatcher.h"
 #include "server/logic/map_seeding.h"
 #include "server/logic/random_source.h"
 #include "server/world/account_files.h"
@@ -142,10 +145,15 @@ void RunShutdown() {
     shell->RemoveTrayIcon();
 
     shell->ShowLoadStatus("Saving players online...");
-    const bool saved = SaveOnlineAccounts();
-    if (!saved) {
-        AppendConsoleLine("Not every player in the world could be saved.");
+    // No request runs any more: a password result on its way is dropped, not answered.
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        ForgetHeldRequests(slot);
     }
+    const std::size_t failedBefore = FailedQueuedWrites();
+    const bool prepared = SaveOnlineAccounts();
+    // Every write still queued, the leaving players' saves among them, reaches the disk first.
+    FinishBackgroundWork();
+    const bool saved = prepared && FailedQueuedWrites() == failedBefore;
 
     // The spells, the classes, the key doors and the player slots stay as they are.
     ClearUnderStatus(*shell, "Clearing maps...", ResetMapTable);

@@ -1,6 +1,7 @@
 // The server's timers: the game tick, the respawn tick, the autosave and the shut-down countdown.
 #include "server/connections/server_timers.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/game_constants.h"
@@ -10,6 +11,8 @@
 #include "server/logic/world_timers.h"
 
 namespace {
+int autosaveSeconds = DefaultAutosaveSeconds;
+
 QTimer* NamedTimer(QObject* parent, const char* name, int intervalMs) {
     auto* timer = new QTimer(parent);
     timer->setObjectName(name);
@@ -18,11 +21,19 @@ QTimer* NamedTimer(QObject* parent, const char* name, int intervalMs) {
 }
 }  // namespace
 
+void SetAutosavePeriod(int seconds) {
+    autosaveSeconds = std::clamp(seconds, 1, MaxAutosaveSeconds);
+}
+
+int SaveTickInterval() {
+    return autosaveSeconds * 1000 / AutosaveTickCount;
+}
+
 ServerTimers::ServerTimers(QObject* parent)
     : QObject(parent),
       tmrGameAI(NamedTimer(this, "tmrGameAI", GameTickMs)),
       tmrSpawnMapItems(NamedTimer(this, "tmrSpawnMapItems", RespawnTickMs)),
-      tmrPlayerSave(NamedTimer(this, "tmrPlayerSave", SaveTickMs)),
+      tmrPlayerSave(NamedTimer(this, "tmrPlayerSave", SaveTickInterval())),
       tmrShutdown(NamedTimer(this, "tmrShutdown", ShutdownTickMs)) {
     connect(tmrGameAI, &QTimer::timeout, this, [] { RunGameTick(); });
     connect(tmrSpawnMapItems, &QTimer::timeout, this, [] { RespawnIdleMapItems(); });

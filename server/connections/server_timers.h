@@ -7,6 +7,13 @@
 inline constexpr int GameTickMs = 500;
 inline constexpr int RespawnTickMs = 1000;
 inline constexpr int SaveTickMs = 60000;
+// The autosave runs every AutosaveTickCount save ticks: every 600 s, unless the command line sets
+// another period, which the save tick then divides.
+inline constexpr int DefaultAutosaveSeconds = 600;
+inline constexpr int MaxAutosaveSeconds = 86400;
+// Sets the period for the timers made afterwards (1 to MaxAutosaveSeconds).
+void SetAutosavePeriod(int seconds);
+int SaveTickInterval();
 inline constexpr int ShutdownTickMs = 2000;
 inline constexpr int ShutdownCountdownSeconds = 30;
 

@@ -94,7 +94,7 @@ void ExitWorld(int slot) {
             MoveToBootPlace(slot);
         }
         EndPartyOnExit(slot);
-        WriteAccountFile(slot);
+        QueueAccountSave(slot);
         BroadcastText(GetCharName(slot) + " has left " + ProductName + "!", ArrivalColor(slot));
         AppendConsoleLine(GetCharName(slot) + " has disconnected from " + ProductName + ".");
         BroadcastGameExit(slot);

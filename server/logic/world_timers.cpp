@@ -29,7 +29,6 @@ constexpr Long RegenPeriodMs = 10000;
 constexpr Long DoorOpenMs = 5000;
 constexpr int CounterLimit = 59;
 constexpr int RespawnTickCount = 120;
-constexpr int AutosaveTickCount = 10;
 constexpr char SavingText[] = "Saving all online players...";
 
 bool OnMap(int slot, int map) {

@@ -8,8 +8,10 @@
 void RunGameTick();
 // Every 1000 ms: every 120th tick renews the ground items of the maps without players.
 void RespawnIdleMapItems();
-// Every 60000 ms: every 10th tick saves the account of every player in the world.
+// Every 60000 ms (unless the command line sets another period): every 10th tick saves the account
+// of every player in the world.
 void RunAutosave();
+inline constexpr int AutosaveTickCount = 10;
 
 // Every 10 s: the vitals of every character in the world grow by their regeneration steps.
 void RegenerateOnlineVitals();

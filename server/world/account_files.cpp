@@ -7,8 +7,11 @@
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
+#include "common/queued_writes.h"
+#include "server/connections/console_log.h"
 #include "server/connections/slot_tests.h"
 #include "server/logic/vitals.h"
+#include "server/world/account_file_index.h"
 #include "server/world/ini_fields.h"
 #include "server/world/passwords.h"
 #include "server/world/table_resets.h"
@@ -89,6 +92,21 @@ void GiveStartPlaceIfNone(CharacterRecord& c) {
     }
 }
 
+// What the account file holds, or will hold once the writes queued for it are done.
+std::optional<std::string> AccountFileBytes(const std::filesystem::path& path) {
+    if (const QueuedFile* queued = QueuedFileState(path)) {
+        return queued->removed ? std::nullopt : std::optional<std::string>(*queued->bytes);
+    }
+    return ReadWholeFile(path);
+}
+
+bool AccountFilePresent(const std::filesystem::path& path) {
+    if (const QueuedFile* queued = QueuedFileState(path)) {
+        return !queued->removed;
+    }
+    return RegularFileExists(path);
+}
+
 // The path and the new text of the slot's account file, with the slot made ready for the save.
 std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int slot) {
     AccountRecord& account = Accounts[slot];
@@ -96,11 +114,17 @@ std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int 
     if (!path || !PrepareAccountForSave(account)) {
         return std::nullopt;
     }
-    const auto oldText = ReadWholeFile(*path);
-    if (!oldText && RegularFileExists(*path)) {
+    const auto oldText = AccountFileBytes(*path);
+    if (!oldText && AccountFilePresent(*path)) {
         return std::nullopt;  // present but unreadable: writing over it would lose what it holds
     }
     return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
+}
+
+constexpr char NotEverySaved[] = "Not every player in the world could be saved.";
+
+void ReportUnsaved(const std::string& login) {
+    AppendConsoleLine("The account " + login + " could not be saved.");
 }
 
 }  // namespace
@@ -122,23 +146,18 @@ std::optional<std::filesystem::path> AccountFilePath(std::string_view login) {
     if (!NamesAccountFile(login)) {
         return std::nullopt;
     }
-    std::string name = TrimBlanks(login);
-    for (char& c : name) {
-        c = LowerAscii(c);
-    }
-    return PathInProgramFolder("accounts/" + name + ".ini");
+    return IndexedAccountFile(TrimBlanks(login));
 }
 
 bool AccountFileExists(std::string_view login) {
     const auto path = AccountFilePath(login);
-    return path && RegularFileExists(*path);
+    return path && AccountFilePresent(*path);
 }
 
 std::string StoredPassword(std::string_view login) {
-    if (!AccountFileExists(login)) {
-        return {};
-    }
-    return ReadIniValue(*AccountFilePath(login), GeneralSection, "Password");
+    const auto path = AccountFilePath(login);
+    const auto text = path ? AccountFileBytes(*path) : std::nullopt;
+    return text ? IniDocument::Parse(*text).Get(GeneralSection, "Password") : std::string();
 }
 
 bool PasswordMatches(std::string_view login, std::string_view password) {
@@ -174,7 +193,7 @@ void LoadAccountFile(int slot, std::string_view login) {
     if (!path) {
         return;
     }
-    if (const auto text = ReadWholeFile(*path)) {
+    if (const auto text = AccountFileBytes(*path)) {
         ReadAccountText(*text, Accounts[slot]);
     }
     // The slot saves to the file its "Login" names, so a file whose key is missing or names
@@ -185,30 +204,62 @@ void LoadAccountFile(int slot, std::string_view login) {
 }
 
 bool WriteAccountFile(int slot) {
-    const auto file = AccountFileFor(slot);
-    return file && ReplaceFile(file->first, file->second);
+    auto file = AccountFileFor(slot);
+    if (!file || !ReplaceFileInOrder(file->first, file->second)) {
+        return false;
+    }
+    NoteAccountFileMade(file->first);
+    return true;
+}
+
+bool QueueAccountSave(int slot) {
+    auto file = AccountFileFor(slot);
+    const std::string login = Accounts[slot].Login.Trimmed();
+    if (!file) {
+        ReportUnsaved(login);
+        return false;
+    }
+    NoteAccountFileMade(file->first);
+    QueueFileReplace(file->first, std::move(file->second), [login](bool stored) {
+        if (!stored) {
+            ReportUnsaved(login);
+        }
+    });
+    return true;
 }
 
 bool SaveOnlineAccounts() {
-    FileReplaceBatch batch;
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
     bool allPrepared = true;
     for (int slot = 1; slot <= SlotCount; ++slot) {
         if (!IsSlotInGame(slot)) {
             continue;
         }
         if (auto file = AccountFileFor(slot)) {
-            batch.Add(file->first, std::move(file->second));
+            NoteAccountFileMade(file->first);
+            files.push_back(std::move(*file));
         } else {
+            ReportUnsaved(Accounts[slot].Login.Trimmed());
             allPrepared = false;
         }
     }
-    return batch.Commit() && allPrepared;
+    if (!files.empty()) {
+        QueueFileReplaceBatch(std::move(files), [](bool stored) {
+            if (!stored) {
+                AppendConsoleLine(NotEverySaved);
+            }
+        });
+    }
+    return allPrepared;
 }
 
 bool DeleteAccountFile(std::string_view login) {
     const auto path = AccountFilePath(login);
-    std::error_code error;
-    return path && RegularFileExists(*path) && std::filesystem::remove(*path, error);
+    if (!path || !AccountFilePresent(*path) || !RemoveFileInOrder(*path)) {
+        return false;
+    }
+    NoteAccountFileRemoved(*path);
+    return true;
 }
 
 bool CharacterSlotUsed(int slot, int charNum) {

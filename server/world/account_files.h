@@ -17,8 +17,9 @@ inline constexpr Byte StartY = 6;
 // True for a login that names an account file: 1 to 20 letters, digits, blanks and underscores
 // once trimmed. No other login ever names a file, so none reaches outside the accounts folder.
 bool NamesAccountFile(std::string_view login);
-// accounts/<login>.ini with the login trimmed and in lower case, so that Hero, HERO and hero are
-// one account; empty for a login that names no file.
+// accounts/<login>.ini with the login trimmed, in its own case; an existing file whose name differs
+// only in case is that login's file, so that Hero, HERO and hero are one account with one file.
+// Empty for a login that names no file.
 std::optional<std::filesystem::path> AccountFilePath(std::string_view login);
 
 bool AccountFileExists(std::string_view login);
@@ -35,12 +36,17 @@ bool CreateAccountWithHash(int slot, std::string_view login, std::string hash);
 // Clears the slot, then reads the account file of the login into it (nothing for a login that
 // names no file, or a missing file).
 void LoadAccountFile(int slot, std::string_view login);
-// Writes the slot's account into the file its Login names; a plain password is turned into its
-// hash first, which the slot keeps. False when nothing could be stored.
+// Writes the slot's account into the file its Login names, and waits for it; a plain password is
+// turned into its hash first, which the slot keeps. False when nothing could be stored.
 bool WriteAccountFile(int slot);
-// Writes the account of every slot in the world, waiting for the disk once for all of them.
+// The same without waiting: the file's bytes are made now, the writer thread stores them after
+// every write queued before. A failure is logged. False when there was nothing to store.
+bool QueueAccountSave(int slot);
+// Queues the account of every slot in the world, in one write that waits for the disk once; false
+// when one of them could not be made. FinishBackgroundWork waits for the disk.
 bool SaveOnlineAccounts();
-// Deletes the account file of the login; false when it names no file or none was deleted.
+// Deletes the account file of the login, after the writes queued for it, and waits; false when
+// it names no file or none was deleted.
 bool DeleteAccountFile(std::string_view login);
 
 bool CharacterSlotUsed(int slot, int charNum);

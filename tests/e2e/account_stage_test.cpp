@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,43 @@ TEST_F(AccountStage, UseCharEntersTheWorldOnTheSavedPlace) {
     ASSERT_NE(check, entry.end());
     EXPECT_EQ(*check, (Pieces{"CHECKFORMAP", "1", "0"}));
     EXPECT_TRUE(hero.StaysQuiet());
+}
+
+// A world folder brought along with a file named in the login's own case.
+TEST(AccountFileNames, AFileInTheLoginsCaseServesItAndANewAccountKeepsItsCase) {
+    SeededServer world;
+    world.AddAccount("Hero", "Secret", {{"Bob", 1}});
+    const std::filesystem::path accounts = world.Process().Folder() / "accounts";
+    std::filesystem::rename(accounts / "hero.ini", accounts / "Hero.ini");
+    world.Start();
+    const struct {
+        const char* request;
+        Pieces fields;
+        std::string answer;  // the first piece after the message name
+    } steps[] = {
+        {"login", {"hERO", "Secret", "0", "0", "1"}, ""},
+        {"newaccount", {"Keeper", "secret"}, "Your account has been created!"},
+        {"newaccount", {"KEEPER", "secret"}, "Sorry, that account name is already taken!"},
+        {"delaccount", {"hero", "Secret"}, "Your account has been deleted."},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.request + std::string(" ") + step.fields[0]);
+        GameClient client;
+        ASSERT_TRUE(client.Connect());
+        client.Send(step.request, step.fields);
+        const auto answer = client.Next();
+        ASSERT_TRUE(answer.has_value());
+        if (step.answer.empty()) {
+            EXPECT_EQ(answer->front(), "ALLCHARS");
+        } else {
+            EXPECT_EQ(*answer, (Pieces{"ALERTMSG", step.answer}));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(accounts / "Keeper.ini"));
+    EXPECT_FALSE(std::filesystem::exists(accounts / "keeper.ini"));
+    EXPECT_FALSE(std::filesystem::exists(accounts / "Hero.ini"));
+    EXPECT_EQ(world.Process().ReadFile("accounts/charlist.txt"), "");
+    world.Stop();
 }
 
 }  // namespace

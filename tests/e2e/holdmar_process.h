@@ -1,5 +1,6 @@
-// The real server for end-to-end tests: a fresh temporary copy of build/server, holdmar
-// --headless started in it, its standard output and error kept in files there.
+// The real server for end-to-end tests: holdmar --headless started in a fresh temporary folder
+// that holds the program of build/server and the folders of a world, its standard output and error
+// kept in files there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,17 +26,24 @@ inline void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The world a test's server starts from: the empty one a first start makes from the default data
+// (build/empty_world), which every test that seeds its own files builds on, or the starter world
+// that the build puts into build/server.
+enum class ServerWorld { Empty, Starter };
+
 class HoldmarProcess {
   public:
-    // Copies the program and its folders (not the build system's own files).
-    HoldmarProcess() {
+    // Copies the program and the world's folders (not the build system's own files).
+    explicit HoldmarProcess(ServerWorld world = ServerWorld::Empty) {
         const char* build = std::getenv("VELMAR_BUILD_DIR");
-        const std::filesystem::path source = std::filesystem::path(build ? build : ".") / "server";
+        const std::filesystem::path buildFolder(build ? build : ".");
+        const std::filesystem::path source =
+            buildFolder / (world == ServerWorld::Empty ? "empty_world" : "server");
         folder_ = std::filesystem::path(temp_.path().toStdString());
+        std::filesystem::copy(buildFolder / "server" / "holdmar", folder_ / "holdmar");
         for (const auto& entry : std::filesystem::directory_iterator(source)) {
             const std::string name = entry.path().filename().string();
-            if (name == "holdmar" ||
-                (entry.is_directory() && name != "CMakeFiles" && !name.ends_with("_autogen"))) {
+            if (entry.is_directory() && name != "CMakeFiles" && !name.ends_with("_autogen")) {
                 std::filesystem::copy(entry.path(), folder_ / name,
                                       std::filesystem::copy_options::recursive);
             }
@@ -58,6 +66,16 @@ class HoldmarProcess {
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+    // The file once it holds the text: the server stores saves from its writer thread, a moment
+    // after the loop made them. What it holds after a few seconds when the text never comes.
+    std::string ReadFileOnceItHolds(const std::string& relative, const std::string& text) const {
+        std::string bytes = ReadFile(relative);
+        for (int wait = 0; wait < 250 && bytes.find(text) == std::string::npos; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            bytes = ReadFile(relative);
+        }
+        return bytes;
     }
     std::string Output() const { return ReadFile("stdout.txt"); }
     std::string Errors() const { return ReadFile("stderr.txt"); }

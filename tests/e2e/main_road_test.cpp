@@ -157,12 +157,12 @@ TEST_F(MainRoad, ANewPlayerEntersCarriesAndWearsWalksOnAndIsSavedOnLeaving) {
     Send(tess, "playermove", {"3", "1"});
     Pause(RequestGapMs);
 
-    // The client goes; Wes reads the departure once the account has been saved.
+    // The client goes; Wes reads the departure, and the account is saved where Tess stood.
     tess = GameClient();
     EXPECT_EQ(wes.Next(), (Pieces{"GLOBALMSG", "Tess has left Velmar Engine!", "8"}));
     EXPECT_EQ(wes.Next(), (Pieces{"PLAYERDATA", slot, "", "0", "0", "0", "0", "0", "0", "0"}));
-    const IniDocument saved =
-        IniDocument::Parse(world_.Process().ReadFile("accounts/traveller.ini"));
+    const IniDocument saved = IniDocument::Parse(
+        world_.Process().ReadFileOnceItHolds("accounts/Traveller.ini", "Map= 2"));
     const struct {
         const char* key;
         const char* value;

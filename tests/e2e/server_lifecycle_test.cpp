@@ -79,15 +79,20 @@ TEST(ServerLifecycle, HelpNamesBothWaysOfRunningAndWhereTheFilesLive) {
     ASSERT_TRUE(help.waitForFinished(5000));
     EXPECT_EQ(help.exitCode(), 0);
     const std::string text = help.readAllStandardOutput().toStdString();
-    for (const char* part : {"--headless", "SIGTERM", "--server-log", "SIGUSR1", "7000", "data/",
-                             "maps/", "accounts/", "logs/", "charlist.txt"}) {
+    for (const char* part :
+         {"--headless", "SIGTERM", "--server-log", "SIGUSR1", "--autosave-seconds", "7000", "data/",
+          "maps/", "accounts/", "logs/", "charlist.txt"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     }
 
-    QProcess wrong;
-    wrong.start(QString::fromStdString((ShippedServer() / "holdmar").string()), {"--bogus"});
-    ASSERT_TRUE(wrong.waitForFinished(5000));
-    EXPECT_EQ(wrong.exitCode(), 2);
+    for (const QStringList& wrongArguments :
+         {QStringList{"--bogus"}, QStringList{"--autosave-seconds"},
+          QStringList{"--autosave-seconds", "0"}, QStringList{"--autosave-seconds", "5s"}}) {
+        QProcess wrong;
+        wrong.start(QString::fromStdString((ShippedServer() / "holdmar").string()), wrongArguments);
+        ASSERT_TRUE(wrong.waitForFinished(5000));
+        EXPECT_EQ(wrong.exitCode(), 2) << wrongArguments.join(' ').toStdString();
+    }
 }
 
 // With its input at an end from the start the server serves on without spinning the processor.

@@ -53,4 +53,20 @@ TEST(ShutdownSave, SigtermSavesThePlayersInTheWorldAndSendsThemNothing) {
         << "the players were saved as they stand, not taken out of the world";
 }
 
+TEST(ShutdownSave, TheAutosaveRunsAtThePeriodTheCommandLineSets) {
+    SeededServer world;
+    world.AddAccount("AnnAcct", "pw1", {{"Ann", 0, 1, 4, 4}});
+    world.Start({"--autosave-seconds", "1"});
+    Player ann = EnterWithFirstCharacter("AnnAcct", "pw1");
+    ann.client.Drain();
+    ann.client.Send("playermove", {"0", "1"});
+    const std::vector<Pieces> untilSave = ann.client.Until("GLOBALMSG", 4000);
+    ASSERT_FALSE(untilSave.empty());
+    EXPECT_EQ(untilSave.back(), (Pieces{"GLOBALMSG", "Saving all online players...", "13"}));
+    // The file follows once the writer has stored it.
+    const IniDocument saved =
+        IniDocument::Parse(world.Process().ReadFileOnceItHolds("accounts/annacct.ini", "Y= 3"));
+    EXPECT_EQ(saved.Get("CHAR1", "Y"), "3");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // screens are driven as a player drives them, from a new account to the game window with its
 // greeting, through the server's alerts and the character deletion, and with no server at all.
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "client/screens/status_window.h"
 #include "client/support/screen_fixture.h"
 #include "client/view/game_window.h"
+#include "client/view/sheet_layout.h"
 #include "common/ini_file.h"
 #include "e2e/account_world.h"
 #include "e2e/world_player.h"
@@ -116,7 +118,7 @@ TEST_F(ClientAgainstServer, NewAccountAndCharacterEnterTheGameWindowWithTheGreet
     Submit("lblNewAccount", frmNewAccount(), "lblConnect", QStringLiteral("Aldric"),
            QStringLiteral("s3cret"));
     ExpectBoxOverMainMenu(1, "Your account has been created!");
-    EXPECT_TRUE(std::filesystem::exists(server.Folder() / "accounts" / "aldric.ini"));
+    EXPECT_TRUE(std::filesystem::exists(server.Folder() / "accounts" / "Aldric.ini"));
 
     LogIn(QStringLiteral("Aldric"), QStringLiteral("s3cret"));
     EXPECT_EQ(ListLines(*frmChars().lstChars),
@@ -284,6 +286,44 @@ TEST_F(ClientAgainstServer, TheRightArrowWalksToTheEdgeAndIntoTheNextMap) {
     EXPECT_EQ(seen.back().at(1), std::to_string(LocalPlayerIndex));
     EXPECT_EQ(seen.back().at(4), "0");
     world.Stop();
+}
+
+// The starter world as a new player first sees it: the town with its trader and villager,
+// written as starter_town.png under the build's screenshots folder (docs/town.png is a copy).
+TEST_F(ClientAgainstServer, ANewCharacterOfTheStarterWorldStandsInTheTown) {
+    HoldmarProcess server(ServerWorld::Starter);
+    ASSERT_TRUE(server.Start()) << server.Errors();
+    Submit("lblNewAccount", frmNewAccount(), "lblConnect", QStringLiteral("Wanderer"),
+           QStringLiteral("road123"));
+    ExpectBoxOverMainMenu(1, "Your account has been created!");
+    LogIn(QStringLiteral("Wanderer"), QStringLiteral("road123"));
+    Click(frmChars(), "lblNewChar");
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmNewChar().isVisible(); }, ServerAnswerMs));
+    Type(frmNewChar(), "txtName", QStringLiteral("Wren"));
+    Click(frmNewChar(), "lblAddChar");
+    ExpectBoxOverMainMenu(2, "Character has been created!");
+    LogIn(QStringLiteral("Wanderer"), QStringLiteral("road123"));
+    Click(frmChars(), "lblUseChar");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return frmVelmar().isVisible() && !AwaitingMap && MapNpcs[1].Num != 0 &&
+                   MapNpcs[2].Num != 0;
+        },
+        ServerAnswerMs));
+    // A few frames, so that the view shows the map as it now stands.
+    QTest::qWait(300);
+
+    EXPECT_EQ(CurrentMap.Name.Trimmed(), "Brindlewick");
+    const KnownPlayer& wren = KnownPlayers[LocalPlayerIndex];
+    EXPECT_EQ(wren.Map, 1);
+    EXPECT_EQ(wren.X, 8);
+    EXPECT_EQ(wren.Y, 6);
+    const QImage& shown = frmVelmar().picScreen->ShownFrame();
+    ASSERT_EQ(shown.size(), QSize(ViewWidth, ViewHeight));
+    const QDir folder(QString::fromStdString((BuildFolder() / "screenshots").string()));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    EXPECT_TRUE(shown.save(folder.filePath(QStringLiteral("starter_town.png"))));
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
 // Nothing listens on the game port here.

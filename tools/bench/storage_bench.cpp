@@ -1,6 +1,7 @@
 // Times the server's storage against its goals, beside the time the same bytes take to read or
-// write plainly: loading 1000 maps and full catalogues, saving 70 players with full inventories,
-// and one password check. Runs in a temporary folder; exits 1 when a goal is missed.
+// write plainly: loading 1000 maps and full catalogues, saving 70 players with full inventories
+// (the game loop's part of it, and the whole until the disk has it), and one password check. Runs
+// in a temporary folder; exits 1 when a goal is missed.
 #include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/background_work.h"
 #include "common/ini_file.h"
 #include "common/program_folder.h"
 #include "server/connections/slot_transport.h"
@@ -232,13 +234,19 @@ int main() {
     InstallSlotTransport(&transport);
     FillAccounts();
     SaveOnlineAccounts();
+    FinishBackgroundWork();
     std::vector<std::string> images;
     std::size_t accountBytes = 0;
     for (int slot = 1; slot <= SlotCount; ++slot) {
         images.push_back(*ReadWholeFile(*AccountFilePath(Accounts[slot].Login.Trimmed())));
         accountBytes += images.back().size();
     }
-    const Timing save = Time([] { SaveOnlineAccounts(); });
+    // The loop makes the files' bytes and queues them; the writer thread stores and syncs them.
+    const Timing saveOnLoop = Time([] { SaveOnlineAccounts(); }, [] { FinishBackgroundWork(); });
+    const Timing save = Time([] {
+        SaveOnlineAccounts();
+        FinishBackgroundWork();
+    });
     const auto plainWrites = [&images, &folder](bool sync) {
         for (std::size_t i = 0; i < images.size(); ++i) {
             PlainWrite(folder / "plain" / (std::to_string(i) + ".ini"), images[i], sync);
@@ -253,6 +261,7 @@ int main() {
         }
     });
     std::printf("\naccounts: %d files, %zu bytes\n", SlotCount, accountBytes);
+    allMet &= Report("autosave of 70 accounts: the loop's part", saveOnLoop, 10, {});
     allMet &= Report("save 70 accounts with full inventories", save, 50,
                      {{"encode only (read old, set keys, text)", encodeOnly},
                       {"write the same bytes, no sync", writeSame},

@@ -239,6 +239,26 @@ TEST_F(StartupTest, ShutdownSavesThePlayersInTheWorldBeforeClearingAndSendsThemN
     EXPECT_EQ(std::count(shell.steps.begin(), shell.steps.end(), "end 0"), 1);
 }
 
+TEST_F(StartupTest, ShutdownWaitsForEverySaveOnItsWayAndEndsWithOneWhenAWriteFailed) {
+    ASSERT_TRUE(RunStartup(shell, error)) << error;
+    shell.steps.clear();
+    PutInWorld(3, "alice", "Alice", 4);
+    PutInWorld(9, "bob", "Bob", 5);
+    PutInWorld(12, "dave", "Dave", 6);
+    // Dave left just before: his save is still on its way.
+    ASSERT_TRUE(QueueAccountSave(12));
+    Accounts[12].InGame = false;
+    // Bob's file cannot be written: its temporary file's name is a folder's.
+    fs::create_directory(PathInProgramFolder("accounts/bob.ini.tmp"));
+
+    RunShutdown();
+
+    EXPECT_EQ(shell.steps.back(), "end 1");
+    EXPECT_NE(AccountText("alice").find("Name=Alice"), std::string::npos);
+    EXPECT_NE(AccountText("dave").find("Name=Dave"), std::string::npos);
+    EXPECT_EQ(AccountText("bob"), "<missing>");
+}
+
 TEST_F(StartupTest, ShutdownWithoutARunningServerDoesNothing) {
     {
         RecordingShell gone;

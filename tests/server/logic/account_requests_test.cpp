@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "common/background_work.h"
 #include "common/wire.h"
 #include "server/connections/console_log.h"
@@ -144,6 +145,59 @@ TEST_F(AccountRequests, NewAccountChecksInOrderAndAlwaysCloses) {
     EXPECT_THAT(console, testing::Contains("Account Newbie has been created."));
 }
 
+TEST_F(AccountRequests, AnAccountFileKeepsItsLoginsCaseAndServesTheLoginInEveryCase) {
+    auto filesNamed = [&](const std::string& lowered) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "accounts")) {
+            const std::string name = entry.path().filename().string();
+            if (EqualIgnoringCase(name, lowered)) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    const std::string created = "Your account has been created!";
+    const std::string taken = "Sorry, that account name is already taken!";
+    const struct {
+        const char* what;
+        const char* request;
+        Fields fields;
+        std::string answer;
+    } steps[] = {
+        {"mixed-case file, as named", "login", LoginFields("Hero", "Secret"), "ALLCHARS"},
+        {"mixed-case file, lower case", "login", LoginFields("hero", "Secret"), "ALLCHARS"},
+        {"mixed-case file, capitals", "login", LoginFields(" HERO ", "Secret"), "ALLCHARS"},
+        {"new account", "newaccount", {"Keeper", "secret"}, Alert(created)},
+        {"the same in capitals", "newaccount", {"KEEPER", "other"}, Alert(taken)},
+        {"the same in small letters", "newaccount", {"keeper", "other"}, Alert(taken)},
+        {"delete in another case",
+         "delaccount",
+         {"hERO", "Secret"},
+         Alert("Your account has been deleted.")},
+        {"its name is free again", "newaccount", {"HERO", "secret"}, Alert(created)},
+    };
+    int slot = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::vector<std::string> answer = Connected(slot, step.request, step.fields);
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_THAT(answer[0], testing::StartsWith(step.answer));
+        DropSlot(slot);
+        ++slot;
+    }
+    EXPECT_THAT(filesNamed("keeper.ini"), ElementsAre("Keeper.ini"));
+    EXPECT_THAT(filesNamed("hero.ini"), ElementsAre("HERO.ini"));
+    EXPECT_THAT(CharList(), IsEmpty());  // Bob went with the first Hero
+
+    // A file that an earlier version wrote in small letters still serves the login.
+    std::filesystem::rename(folder / "accounts/Keeper.ini", folder / "accounts/keeper.ini");
+    EXPECT_THAT(Connected(slot, "login", LoginFields("Keeper", "secret")),
+                ElementsAre(HasSubstr("ALLCHARS")));
+    EXPECT_EQ(GetAccountLogin(slot), "Keeper");
+    EXPECT_THAT(Connected(slot + 1, "newaccount", {"KeePer", "secret"}), ElementsAre(Alert(taken)));
+    EXPECT_THAT(filesNamed("keeper.ini"), ElementsAre("keeper.ini"));
+}
+
 TEST_F(AccountRequests, NewAccountTestsAndStoresTheFirstTwentyCharactersOfALongLogin) {
     const std::string twenty = "Abcdefghijklmnopqrst";
     EXPECT_THAT(Connected(1, "newaccount", {twenty + "uvwxy", "secret"}),
@@ -221,6 +275,17 @@ TEST_F(AccountRequests, RequestsSentDuringThePasswordCheckAreAnsweredAfterItInOr
                 ElementsAre("ALLCHARS", "NEWCHARCLASSES", "GLOBALMSG"));
     EXPECT_THAT(names, testing::Contains("INGAME"));
     EXPECT_TRUE(IsSlotInGame(1));
+}
+
+TEST_F(AccountRequests, APasswordChangedDuringTheCheckIsCheckedAgainWhenTheResultComesBack) {
+    net.Connect(1, "10.0.0.1");
+    DispatchRequest(1, Request("login", LoginFields("Hero", "Secret")));
+    // The account file is written anew with another password before the result is back.
+    ASSERT_TRUE(CreateAccount(SlotCount, "Hero", "Changed"));
+    ResetSlot(SlotCount);
+    FinishBackgroundWork();
+    EXPECT_THAT(net.Take(1), ElementsAre(Alert("Incorrect password.")));
+    EXPECT_FALSE(IsSlotLoggedIn(1));
 }
 
 TEST_F(AccountRequests, ASlotDroppedDuringItsCheckChangesNothingAndItsSuccessorGetsNothing) {
@@ -476,8 +541,8 @@ TEST_F(AccountRequests, RequestsOutsideTheirStageAreIgnored) {
 // the name list keeps matching the account file.
 TEST_F(AccountRequests, FilesThatCannotBeWrittenAreReportedAsFailures) {
     LogIn(1);
-    std::filesystem::remove(folder / "accounts/hero.ini");
-    std::filesystem::create_directory(folder / "accounts/hero.ini");
+    std::filesystem::remove(folder / "accounts/Hero.ini");
+    std::filesystem::create_directory(folder / "accounts/Hero.ini");
     EXPECT_THAT(Sent(1, "addchar", {"Alice", "0", "0", "1"}),
                 ElementsAre(Alert("Your character could not be created, please try again later.")));
     EXPECT_THAT(CharList(), ElementsAre("Bob"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/background_work.h"
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/player_list.h"
@@ -77,7 +78,9 @@ class WorldEntry : public StorageTest {
         return names;
     }
     // The character as its account file holds it now.
+    // What the account file holds once the saves on their way have been stored.
     CharacterRecord Saved(const std::string& login) {
+        FinishBackgroundWork();
         AccountRecord account;
         ReadAccountText(Slurp("accounts/" + login + ".ini"), account);
         return account.Chars[1];
@@ -187,7 +190,7 @@ TEST_F(WorldEntry, LeavingSavesAtTheBootPlaceOfTheMapLeft) {
     Enter(1, "Hero", "Bob");
     CurrentChar(1).Inv[1] = InventorySlot{4, 0, 7};
     DropSlot(1);
-    const CharacterRecord saved = Saved("hero");
+    const CharacterRecord saved = Saved("Hero");
     EXPECT_EQ(saved.Map, 5);
     EXPECT_EQ(saved.X, 3);
     EXPECT_EQ(saved.Y, 4);
@@ -207,9 +210,9 @@ TEST_F(WorldEntry, LeavingAMapWithoutABootPlaceSavesWhereTheCharacterStood) {
         CurrentChar(1).X = 11;
         CurrentChar(1).Dir = DirLeft;
         DropSlot(1);
-        EXPECT_EQ(Saved("hero").Map, 1);
-        EXPECT_EQ(Saved("hero").X, 11);
-        EXPECT_EQ(Saved("hero").Dir, DirLeft);
+        EXPECT_EQ(Saved("Hero").Map, 1);
+        EXPECT_EQ(Saved("Hero").X, 11);
+        EXPECT_EQ(Saved("Hero").Dir, DirLeft);
         TearDown();
     }
 }
@@ -221,10 +224,10 @@ TEST_F(WorldEntry, APeerThatHasGoneIsStillSavedAndItsMapFreedWhenItWasTheLast) {
     CurrentChar(2).X = 9;
     net.connected.erase(1);  // the client closed the connection
     DropSlot(1);
-    EXPECT_EQ(Saved("hero").X, 2);
+    EXPECT_EQ(Saved("Hero").X, 2);
     EXPECT_EQ(MapOccupied[1], 1);
     DropSlot(2);
-    EXPECT_EQ(Saved("mage").X, 9);
+    EXPECT_EQ(Saved("Mage").X, 9);
     EXPECT_EQ(MapOccupied[1], 0);
 }
 
@@ -262,11 +265,11 @@ TEST_F(WorldEntry, ASlotDroppedTwiceLeavesOnce) {
 TEST_F(WorldEntry, AConnectionThatNeverEnteredIsEmptiedWithoutNoticeOrSave) {
     Enter(2, "Mage", "Ann");
     LogIn(1, "Hero", "Bob");
-    std::filesystem::remove(folder / "accounts/hero.ini");
+    std::filesystem::remove(folder / "accounts/Hero.ini");
     net.Take(2);
     DropSlot(1);
     EXPECT_THAT(net.Take(2), IsEmpty());
-    EXPECT_FALSE(std::filesystem::exists(folder / "accounts/hero.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "accounts/Hero.ini"));
     EXPECT_TRUE(Accounts[1].Login.IsBlank());
 }
 

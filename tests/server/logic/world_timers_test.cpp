@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/background_work.h"
 #include "common/program_folder.h"
 #include "server/connections/player_connections.h"
 #include "server/support/npc_world.h"
@@ -341,6 +342,7 @@ TEST_F(WorldTimers, TheTenthSaveTickSavesEveryPlayerInTheWorld) {
     }
     EXPECT_FALSE(std::filesystem::exists(PathInProgramFolder("accounts/acct1.ini")));
     RunAutosave();
+    FinishBackgroundWork();
     EXPECT_TRUE(std::filesystem::exists(PathInProgramFolder("accounts/acct1.ini")));
     EXPECT_THAT(log_, ElementsAre("Saving all online players..."));
     EXPECT_THAT(transport_.Take(1),

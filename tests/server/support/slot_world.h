@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/background_work.h"
 #include "common/program_folder.h"
 #include "common/ticks.h"
 #include "server/connections/console_log.h"
@@ -31,6 +32,8 @@ class SlotWorldBase : public ::testing::Test {
         SetConsoleLineSink([this](std::string_view line) { log_.emplace_back(line); });
     }
     ~SlotWorldBase() override {
+        // No write of this test may land after its folder has gone.
+        FinishBackgroundWork();
         for (int slot = 1; slot <= SlotCount; ++slot) {
             ResetSlot(slot);
         }

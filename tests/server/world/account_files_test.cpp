@@ -12,12 +12,16 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/background_work.h"
 #include "common/ini_file.h"
+#include "server/connections/console_log.h"
 #include "server/logic/vitals.h"
 #include "server/support/fake_transport.h"
 #include "server/world/passwords.h"
 #include "server/world/slot_accessors.h"
 #include "storage_fixture.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -76,7 +80,7 @@ TEST_F(AccountFiles, ANewAccountWithOneCharacterIsWrittenKeyForKeyWithOnlyAHashO
     const std::string printed =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 
-    const std::vector<std::string> written = Lines(Slurp("accounts/hero.ini"));
+    const std::vector<std::string> written = Lines(Slurp("accounts/Hero.ini"));
     const std::vector<std::string> golden = Lines(*ReadWholeFile(FixturePath("new_account.ini")));
     ASSERT_EQ(written.size(), golden.size());
     for (std::size_t i = 0; i < golden.size(); ++i) {
@@ -177,7 +181,7 @@ TEST_F(AccountFiles, LoginsOutsideTheAllowedSetCreateReadAndDeleteNothing) {
 
 TEST_F(AccountFiles, OneAccountFileServesTheLoginInEveryCase) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
-    EXPECT_TRUE(RegularFileExists(folder / "accounts/hero.ini"));
+    EXPECT_TRUE(RegularFileExists(folder / "accounts/Hero.ini"));
     for (const char* login : {"hero", "HERO", " hErO "}) {
         EXPECT_TRUE(AccountFileExists(login)) << login;
         EXPECT_TRUE(PasswordMatches(login, "secret1")) << login;
@@ -191,21 +195,36 @@ TEST_F(AccountFiles, OneAccountFileServesTheLoginInEveryCase) {
         accountFiles += entry.path().extension() == ".ini";
     }
     EXPECT_EQ(accountFiles, 1);
-    EXPECT_EQ(ReadIniValue(folder / "accounts/hero.ini", "CHAR3", "Name"), "Cal");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR3", "Name"), "Cal");
     EXPECT_TRUE(DeleteAccountFile("hErO"));
     EXPECT_FALSE(AccountFileExists("Hero"));
+}
+
+TEST_F(AccountFiles, OfTwoFilesThatDifferOnlyInCaseTheOneFirstInByteOrderIsTheAccount) {
+    Spit("accounts/twin.ini", "[GENERAL]\r\nLogin=twin\r\n[CHAR1]\r\nName=Small\r\n");
+    Spit("accounts/Twin.ini", "[GENERAL]\r\nLogin=Twin\r\n[CHAR1]\r\nName=Mixed\r\n");
+    Spit("accounts/tWIN.INI", "[GENERAL]\r\nLogin=tWIN\r\n[CHAR1]\r\nName=Odd\r\n");
+    for (const char* login : {"twin", "TWIN", "Twin", "tWIN"}) {
+        SCOPED_TRACE(login);
+        LoadAccountFile(1, login);
+        EXPECT_EQ(Accounts[1].Chars[1].Name.Trimmed(), "Mixed");
+    }
+    Accounts[1].Chars[1].Level = 4;
+    ASSERT_TRUE(WriteAccountFile(1));
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Twin.ini", "CHAR1", "Level"), "4");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/twin.ini", "CHAR1", "Level"), "");
 }
 
 TEST_F(AccountFiles, AFileWhoseLoginKeyNamesAnotherAccountStillSavesToItself) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
     ASSERT_TRUE(CreateAccount(1, "Admin", "Secret2"));
-    ASSERT_TRUE(WriteIniValue(folder / "accounts/hero.ini", "GENERAL", "Login", "Admin"));
+    ASSERT_TRUE(WriteIniValue(folder / "accounts/Hero.ini", "GENERAL", "Login", "Admin"));
     const auto adminBefore = ReadWholeFile(folder / "accounts/admin.ini");
     LoadAccountFile(2, "hero");
     EXPECT_EQ(GetAccountLogin(2), "hero");
     Accounts[2].Chars[1].Name = "Cal";
     ASSERT_TRUE(WriteAccountFile(2));
-    EXPECT_EQ(ReadIniValue(folder / "accounts/hero.ini", "CHAR1", "Name"), "Cal");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "Name"), "Cal");
     EXPECT_EQ(ReadWholeFile(folder / "accounts/admin.ini"), adminBefore);
 }
 
@@ -282,7 +301,7 @@ TEST_F(AccountFiles, CreatingACharacterFillsItFromItsClassOnlyWhenItsPlaceIsFree
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Bob\r\n");
 
     AccountRecord saved;
-    ReadAccountText(Slurp("accounts/hero.ini"), saved);
+    ReadAccountText(Slurp("accounts/Hero.ini"), saved);
     EXPECT_EQ(saved.Chars[2], bob);
 }
 
@@ -309,9 +328,9 @@ TEST_F(AccountFiles, DeletingACharacterFreesItsNameAndSavesItBlank) {
     DeleteCharacter(1, 1);
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Ann\r\n");
     EXPECT_FALSE(CharacterSlotUsed(1, 1));
-    EXPECT_EQ(ReadIniValue(folder / "accounts/hero.ini", "CHAR1", "Name"), "");
-    EXPECT_EQ(ReadIniValue(folder / "accounts/hero.ini", "CHAR1", "Map"), "1");
-    EXPECT_EQ(ReadIniValue(folder / "accounts/hero.ini", "CHAR1", "HP"), "0");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "Name"), "");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "Map"), "1");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "HP"), "0");
 
     DeleteCharacter(1, 2);  // an empty place: the list stays as it is
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Ann\r\n");
@@ -329,15 +348,62 @@ TEST_F(AccountFiles, SavingTheOnlineAccountsWritesOnlySlotsInTheWorld) {
     Accounts[1].InGame = true;
     Accounts[3].InGame = true;
     ASSERT_TRUE(SaveOnlineAccounts());
-    EXPECT_EQ(ReadIniValue(folder / "accounts/player1.ini", "CHAR1", "Exp"), "1001");
-    EXPECT_EQ(ReadIniValue(folder / "accounts/player2.ini", "CHAR1", "Exp"), "0");
-    EXPECT_EQ(ReadIniValue(folder / "accounts/player3.ini", "CHAR1", "Exp"), "1003");
+    FinishBackgroundWork();
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Player1.ini", "CHAR1", "Exp"), "1001");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Player2.ini", "CHAR1", "Exp"), "0");
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Player3.ini", "CHAR1", "Exp"), "1003");
+}
+
+TEST_F(AccountFiles, SavesOfOneAccountReachTheDiskInTheOrderTheyWereMade) {
+    ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    auto savedLevel = [&] {
+        AccountRecord saved;
+        ReadAccountText(Slurp("accounts/Hero.ini"), saved);
+        return saved.Chars[1].Level;
+    };
+    for (Byte level = 2; level <= 6; ++level) {
+        Accounts[1].Chars[1].Level = level;
+        ASSERT_TRUE(QueueAccountSave(1));
+    }
+    // A save that waits for the disk comes after those queued before it.
+    Accounts[1].Chars[1].Level = 9;
+    ASSERT_TRUE(WriteAccountFile(1));
+    EXPECT_EQ(savedLevel(), 9);
+    Accounts[1].Chars[1].Level = 10;
+    ASSERT_TRUE(QueueAccountSave(1));
+    FinishBackgroundWork();
+    EXPECT_EQ(savedLevel(), 10);
+    // A deletion comes after the saves queued before it.
+    ASSERT_TRUE(QueueAccountSave(1));
+    EXPECT_TRUE(DeleteAccountFile("Hero"));
+    EXPECT_FALSE(AccountFileExists("Hero"));
+    FinishBackgroundWork();
+    EXPECT_FALSE(std::filesystem::exists(folder / "accounts/Hero.ini"));
+}
+
+TEST_F(AccountFiles, ALoadReadsTheSaveOnItsWayAndTheDiskOnceTheSaveFailed) {
+    std::vector<std::string> console;
+    SetConsoleLineSink([&](std::string_view line) { console.emplace_back(line); });
+    ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    // The writer cannot store the next save: its temporary file's name is a folder's.
+    std::filesystem::create_directory(folder / "accounts/Hero.ini.tmp");
+    Accounts[1].Chars[1].Level = 7;
+    ASSERT_TRUE(QueueAccountSave(1));
+    LoadAccountFile(2, "HERO");
+    EXPECT_EQ(Accounts[2].Chars[1].Level, 7);
+    EXPECT_TRUE(PasswordMatches("Hero", "secret1"));
+
+    FinishBackgroundWork();
+    SetConsoleLineSink({});
+    LoadAccountFile(2, "Hero");
+    EXPECT_EQ(Accounts[2].Chars[1].Level, 0);
+    EXPECT_THAT(console, testing::Contains("The account Hero could not be saved."));
 }
 
 TEST_F(AccountFiles, KillingTheServerWhileItSavesNeverLeavesAPartAccountFile) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
     ASSERT_TRUE(CreateCharacter(1, "Bob", SexMale, 1, 1));
-    const std::string firstImage = Slurp("accounts/hero.ini");
+    const std::string firstImage = Slurp("accounts/Hero.ini");
     const std::size_t lineCount = Lines(firstImage).size();
     CharacterRecord expected = Accounts[1].Chars[1];
 
@@ -355,7 +421,7 @@ TEST_F(AccountFiles, KillingTheServerWhileItSavesNeverLeavesAPartAccountFile) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 
-        const std::string image = Slurp("accounts/hero.ini");
+        const std::string image = Slurp("accounts/Hero.ini");
         ASSERT_EQ(Lines(image).size(), lineCount) << "round " << round;
         ASSERT_TRUE(image.ends_with("Spell20= 0\r\n"));
         AccountRecord saved;

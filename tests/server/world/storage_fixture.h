@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/atomic_file.h"
+#include "common/background_work.h"
 #include "common/program_folder.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
@@ -16,6 +17,9 @@
 
 class StorageTest : public ::testing::Test {
   protected:
+    // No write of this test may land after its folder has gone.
+    ~StorageTest() override { FinishBackgroundWork(); }
+
     void SetUp() override {
         SetProgramFolder(folder.Path());
         for (int slot = 1; slot <= SlotCount; ++slot) {
