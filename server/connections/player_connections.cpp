@@ -9,6 +9,7 @@
 #include "server/connections/slot_tests.h"
 #include "server/connections/slot_transport.h"
 #include "server/logic/dispatcher.h"
+#include "server/logic/password_checks.h"
 #include "server/logic/world_entry.h"
 #include "server/world/ban_list.h"
 #include "server/world/slot_accessors.h"
@@ -52,7 +53,7 @@ int TakeSlotForNewConnection() {
     if (slot == 0) {
         return 0;
     }
-    if (!SlotIsEmpty(Accounts[slot])) {
+    if (!SlotIsEmpty(Accounts[slot]) || SlotAwaitsPassword(slot)) {
         DropSlot(slot);
     }
     return slot;

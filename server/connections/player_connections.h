@@ -11,8 +11,9 @@ inline constexpr std::int32_t FloodByteLimit = 1000;
 inline constexpr std::int32_t FloodPacketLimit = 25;
 
 // The slot a new connection goes into: the lowest slot whose socket is not connected, 0 when all
-// 70 are. A slot whose earlier occupant was not dropped yet is dropped first, so that its login
-// and character never pass to the new connection and its character leaves the world once.
+// 70 are. A slot whose earlier occupant was not dropped yet is dropped first, so that its login,
+// its character and its password check never pass to the new connection and its character leaves
+// the world once.
 int TakeSlotForNewConnection();
 
 // The ban test of a just-accepted slot: a banned address is alerted and dropped, any other is

@@ -78,6 +78,7 @@ void Start(int slot, Question question, std::string_view password) {
                                                given = std::string(password)]() mutable {
             auto result = std::make_shared<PasswordResult>(Answer(question, given));
             WipeText(given);
+            WipeText(question.compared);
             return [slot, generation, result] {
                 SlotWork& back = work[static_cast<std::size_t>(slot)];
                 if (back.generation != generation || !back.running) {
@@ -139,7 +140,8 @@ void ForgetPasswordWork(int slot) {
 }
 
 void DiscardPasswordResult(int slot) {
-    if (ValidSlot(slot)) {
+    // A check the request started anew is not the one discarded.
+    if (ValidSlot(slot) && !work[static_cast<std::size_t>(slot)].running) {
         Clear(work[static_cast<std::size_t>(slot)]);
     }
 }

@@ -277,6 +277,17 @@ TEST_F(AccountRequests, RequestsSentDuringThePasswordCheckAreAnsweredAfterItInOr
     EXPECT_TRUE(IsSlotInGame(1));
 }
 
+TEST_F(AccountRequests, APasswordChangedDuringTheCheckIsCheckedAgainWhenTheResultComesBack) {
+    net.Connect(1, "10.0.0.1");
+    DispatchRequest(1, Request("login", LoginFields("Hero", "Secret")));
+    // The account file is written anew with another password before the result is back.
+    ASSERT_TRUE(CreateAccount(SlotCount, "Hero", "Changed"));
+    ResetSlot(SlotCount);
+    FinishBackgroundWork();
+    EXPECT_THAT(net.Take(1), ElementsAre(Alert("Incorrect password.")));
+    EXPECT_FALSE(IsSlotLoggedIn(1));
+}
+
 TEST_F(AccountRequests, ASlotDroppedDuringItsCheckChangesNothingAndItsSuccessorGetsNothing) {
     const struct {
         const char* name;
