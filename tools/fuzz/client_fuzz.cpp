@@ -11,6 +11,8 @@
 // outside its bounds.
 #include <QApplication>
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "client/client_startup.h"
 #include "client/client_windows.h"
 #include "client/messages/message_dispatch.h"
+#include "client/screens/debug_window.h"
 #include "client/view/frame_loop.h"
 #include "client/view/game_window.h"
 #include "client/world/client_settings.h"
@@ -131,9 +134,13 @@ void Reset() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     initial->Restore();
+    // The windows are kept (making them anew would cost most of an input), hidden, with the logs
+    // that grow emptied: a log grown over earlier inputs would slow every later one.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
     }
+    frmVelmar().txtChat->clear();
+    frmDebug().txtDebug->clear();
     std::error_code error;
     for (const auto& entry :
          std::filesystem::directory_iterator(PathInProgramFolder("maps"), error)) {
