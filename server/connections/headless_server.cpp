@@ -57,6 +57,15 @@ int Serve(QCoreApplication& app, QtServerShell& shell, bool windowed, bool serve
     return app.exec();
 }
 
+// Qt's own event dispatcher instead of glib's main loop: with a full world on one map it spends
+// less per turn of the loop. Chosen before the application object exists, and only when the
+// environment does not choose.
+void UseQtsOwnEventDispatcher() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
+}
+
 // Without a display QApplication cannot start; say so instead of aborting.
 bool DisplayReachable() {
     return std::getenv("QT_QPA_PLATFORM") != nullptr || std::getenv("DISPLAY") != nullptr ||
@@ -185,6 +194,7 @@ int RunHoldmar(int argc, char** argv) {
     }
     SetProgramFolder(ExecutableFolder());
     SetAutosavePeriod(options.autosaveSeconds);
+    UseQtsOwnEventDispatcher();
     if (options.mode == RunMode::Headless) {
         QCoreApplication app(argc, argv);
         HeadlessShell shell;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace bench {
 
@@ -312,10 +313,13 @@ PhaseResult Load::Run(const PhaseSpec& spec, pid_t server) {
     const Clock::time_point begin = Clock::now() + std::chrono::milliseconds(50);
     const Clock::time_point end = begin + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(spec.seconds));
+    // Each player keeps its own beat at an offset of its own, as independent clients do; the
+    // offsets are the same in every run and for both servers.
     std::vector<Clock::time_point> next(playing);
+    std::mt19937 offsets(7000);
+    std::uniform_int_distribution<long> within(0, period.count() - 1);
     for (std::size_t i = 0; i < playing; ++i) {
-        next[i] = begin + period * static_cast<long>(i) /
-                              static_cast<long>(std::max<std::size_t>(1, playing));
+        next[i] = begin + Clock::duration(within(offsets));
     }
     for (Side& side : sides) {
         side.again = begin;

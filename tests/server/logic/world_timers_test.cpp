@@ -196,14 +196,9 @@ TEST_F(WorldTimers, ChasingFollowsTheOrderOfTheDraw) {
         TakeAll();
         Draws({{order, 5}});
         RunWorldAI();
-        EXPECT_THAT(transport_.Take(2), ElementsAre(Msg("NPCMOVE",
-                                                        [&] {
-                                                            std::vector<std::string> fields{"1"};
-                                                            fields.insert(fields.end(),
-                                                                          move.begin(), move.end());
-                                                            return fields;
-                                                        }())))
-            << "order " << order;
+        std::vector<std::string> fields{"1"};
+        fields.insert(fields.end(), move.begin(), move.end());
+        EXPECT_THAT(transport_.Take(2), ElementsAre(Msg("NPCMOVE", fields))) << "order " << order;
     }
     // Draw 4 tries no direction; the target is not adjacent, so one time in two it wanders.
     Hunter(5, 5, 0);
