@@ -91,6 +91,9 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& file) {
 }
 
 bool Run(std::vector<Job>& jobs, FileSync sync) {
+#ifdef VELMAR_FUZZ_UNSYNCED_FILES
+    sync = FileSync::Unsynced;  // the fuzz build never waits for the disk
+#endif
     for (Job& job : jobs) {
         WriteTemporary(job);
     }

@@ -68,6 +68,11 @@ void ApplyFinishedBackgroundWork() {
     }
 }
 
+void RunOnGameThreadSoon(GameThreadCall call) {
+    CountJob(+1);
+    Post(std::move(call));
+}
+
 void FinishBackgroundWork() {
     ResultChannel& channel = Channel();
     for (;;) {

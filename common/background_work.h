@@ -23,6 +23,10 @@ void SetGameThreadWake(std::function<void()> wake);
 // Runs, on the game thread, every result that has come back so far, in the order they came.
 void ApplyFinishedBackgroundWork();
 
+// Game thread: runs the call at a later turn of the loop, after the events waiting now, as a
+// finished job's result is run; a long task goes on in steps so the loop runs between them.
+void RunOnGameThreadSoon(GameThreadCall call);
+
 // Waits for every job of every pool, queued or running, applying each result on the calling (game)
 // thread as it comes, until none is left; results that start further jobs are waited for too.
 // For shut-down, tests and the fuzz harness; the running server applies results from its loop.

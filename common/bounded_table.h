@@ -7,6 +7,17 @@
 #include <cstddef>
 #include <stdexcept>
 
+// Called just before an index outside a table throws: the programs leave it unset, a fuzz harness
+// sets it to catch a handler that counts on the throw instead of checking its index.
+inline void (*TableMissObserver)() = nullptr;
+
+[[noreturn]] inline void ThrowTableMiss() {
+    if (TableMissObserver != nullptr) {
+        TableMissObserver();
+    }
+    throw std::out_of_range("table index out of bounds");
+}
+
 template <typename T, int First, int Last>
 class BoundedTable {
     static_assert(Last >= First);
@@ -32,7 +43,7 @@ class BoundedTable {
   private:
     static std::size_t Offset(int index) {
         if (!Contains(index)) {
-            throw std::out_of_range("table index out of bounds");
+            ThrowTableMiss();
         }
         return static_cast<std::size_t>(index - First);
     }

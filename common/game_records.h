@@ -122,7 +122,7 @@ class SizedTable {
   private:
     void Check(int index) const {
         if (!Contains(index)) {
-            throw std::out_of_range("table index out of bounds");
+            ThrowTableMiss();
         }
     }
     std::vector<T> entries_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/background_work.h"
 #include "common/ticks.h"
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
@@ -292,6 +293,27 @@ void RespawnIdleMapItems() {
     RespawnTicks = 0;
 }
 
+namespace {
+
+// The slot the autosave going on saves next; 0 when none is going on.
+int autosaveNext = 0;
+
+// One player's account file made and queued for the writer; the loop runs before the next one,
+// as between any two requests, so a save of every player never holds it up.
+void SaveNextPlayerInWorld() {
+    while (autosaveNext >= 1 && autosaveNext <= SlotCount && !IsSlotInGame(autosaveNext)) {
+        ++autosaveNext;
+    }
+    if (autosaveNext < 1 || autosaveNext > SlotCount) {
+        autosaveNext = 0;
+        return;
+    }
+    QueueAccountSave(autosaveNext++);
+    RunOnGameThreadSoon(SaveNextPlayerInWorld);
+}
+
+}  // namespace
+
 void RunAutosave() {
     ++AutosaveTicks;
     if (AutosaveTicks < AutosaveTickCount) {
@@ -300,7 +322,12 @@ void RunAutosave() {
     if (CountPlayersInGame() > 0) {
         AppendConsoleLine(SavingText);
         BroadcastText(SavingText, ColorLightMagenta);
-        SaveOnlineAccounts();
+        // A save still going on starts over from the first slot.
+        const bool going = autosaveNext != 0;
+        autosaveNext = 1;
+        if (!going) {
+            SaveNextPlayerInWorld();
+        }
     }
     AutosaveTicks = 0;
 }

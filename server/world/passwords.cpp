@@ -8,6 +8,15 @@
 
 namespace {
 
+// The fuzz build hashes at the least cost libsodium allows, in the same stored form.
+#ifdef VELMAR_FUZZ_CHEAP_HASHES
+constexpr unsigned long long HashPasses = crypto_pwhash_OPSLIMIT_MIN;
+constexpr std::size_t HashMemory = crypto_pwhash_MEMLIMIT_MIN;
+#else
+constexpr unsigned long long HashPasses = PasswordHashPasses;
+constexpr std::size_t HashMemory = PasswordHashMemory;
+#endif
+
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
@@ -58,8 +67,8 @@ std::optional<std::string> HashPassword(std::string_view password) {
     }
     const Wiped compared{ComparedPassword(password)};
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, compared.text.data(), compared.text.size(), PasswordHashPasses,
-                          PasswordHashMemory) != 0) {
+    if (crypto_pwhash_str(hash, compared.text.data(), compared.text.size(), HashPasses,
+                          HashMemory) != 0) {
         return std::nullopt;
     }
     return std::string(hash);

@@ -241,8 +241,24 @@ int main() {
         images.push_back(*ReadWholeFile(*AccountFilePath(Accounts[slot].Login.Trimmed())));
         accountBytes += images.back().size();
     }
-    // The loop makes the files' bytes and queues them; the writer thread stores and syncs them.
-    const Timing saveOnLoop = Time([] { SaveOnlineAccounts(); }, [] { FinishBackgroundWork(); });
+    // The autosave makes one player's file at each turn of the loop and queues it; the writer
+    // thread stores and syncs them. The longest turn is what the loop feels.
+    std::vector<double> longestTurns;
+    const Timing saveOnLoop = Time(
+        [&longestTurns] {
+            double longest = 0;
+            for (int slot = 1; slot <= SlotCount; ++slot) {
+                const auto start = std::chrono::steady_clock::now();
+                QueueAccountSave(slot);
+                longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+            }
+            longestTurns.push_back(longest);
+        },
+        [] { FinishBackgroundWork(); });
+    std::sort(longestTurns.begin(), longestTurns.end());
+    const Timing longestTurn{longestTurns[longestTurns.size() / 2], longestTurns.back()};
     const Timing save = Time([] {
         SaveOnlineAccounts();
         FinishBackgroundWork();
@@ -261,7 +277,8 @@ int main() {
         }
     });
     std::printf("\naccounts: %d files, %zu bytes\n", SlotCount, accountBytes);
-    allMet &= Report("autosave of 70 accounts: the loop's part", saveOnLoop, 10, {});
+    allMet &= Report("autosave: longest turn of the loop", longestTurn, 2,
+                     {{"the loop's turns for all 70 together", saveOnLoop}});
     allMet &= Report("save 70 accounts with full inventories", save, 50,
                      {{"encode only (read old, set keys, text)", encodeOnly},
                       {"write the same bytes, no sync", writeSame},

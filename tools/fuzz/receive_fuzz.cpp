@@ -28,6 +28,7 @@
 #include "server/world/slot_accessors.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
+#include "tools/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -46,12 +47,9 @@ void Setup() {
         return;
     }
     done = true;
-    // Whatever a request handler writes lands in a folder of its own.
-    char folder[] = "/tmp/receive_fuzz.XXXXXX";
-    if (mkdtemp(folder) != nullptr) {
-        SetProgramFolder(folder);
-        std::filesystem::create_directories(PathInProgramFolder("data"));
-    }
+    // Whatever a request handler writes lands in a folder of its own, removed at exit.
+    SetProgramFolder(fuzz_folder::Make("receive_fuzz"));
+    std::filesystem::create_directories(PathInProgramFolder("data"));
     SetTickSource([] { return fuzzNow; });
     SetConsoleLineSink([](std::string_view) {});
     std::freopen("/dev/null", "w", stdout);  // the console's lines
@@ -149,10 +147,6 @@ void CheckCutting(const std::vector<Arrival>& arrivals) {
 // A slot's receive: what the flood rule says must happen does.
 void CheckSlotReceive(Byte access, const std::vector<Arrival>& arrivals) {
     FakeTransport transport;
-    const std::string lostAlert =
-        MessageWriter("ALERTMSG")
-            .Text(std::string("You have lost your connection with ") + ProductName + ".")
-            .Finish();
     auto connect = [&] {
         ResetSlot(1);
         transport.Connect(1);
@@ -191,10 +185,11 @@ void CheckSlotReceive(Byte access, const std::vector<Arrival>& arrivals) {
         }
         if (!IsSlotConnected(1)) {
             // A boot of the flood rule sends the lost-connection alert; a request handler that
-            // drops sends an alert of its own.
-            Check(!sent.empty() &&
-                      (boot ? sent.back() == lostAlert : sent.back().starts_with("ALERTMSG")),
-                  "dropped without the alert");
+            // drops first (before the flood rule looks) sends an alert of its own, once.
+            const auto alerts = std::count_if(sent.begin(), sent.end(), [](const std::string& m) {
+                return m.starts_with("ALERTMSG");
+            });
+            Check(alerts == 1 && sent.back().starts_with("ALERTMSG"), "dropped without one alert");
             Check(Accounts[1].RecvBuffer.Empty() && Accounts[1].FloodPackets == 0,
                   "dropped slot not emptied");
             connect();

@@ -150,8 +150,9 @@ TEST_F(MapEditorTest, TheAttributeOptionsOpenTheirDialogs) {
                                                          {"optKey", "frmMapKey"},
                                                          {"optKeyOpen", "frmKeyOpen"}};
     for (const auto& [option, dialog] : cases) {
-        const QString seen = WithModalDialog(
-            [option] { PanelControl<QRadioButton>(option).click(); }, [](QDialog&) {}, "cmdCancel");
+        const QString seen =
+            WithModalDialog([name = option] { PanelControl<QRadioButton>(name).click(); },
+                            [](QDialog&) {}, "cmdCancel");
         EXPECT_EQ(seen.toStdString(), dialog);
         EXPECT_TRUE(PanelControl<QRadioButton>(option).isChecked()) << option;
     }

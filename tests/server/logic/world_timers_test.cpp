@@ -14,6 +14,7 @@
 #include "common/program_folder.h"
 #include "server/connections/player_connections.h"
 #include "server/support/npc_world.h"
+#include "server/world/account_files.h"
 
 namespace {
 
@@ -195,14 +196,9 @@ TEST_F(WorldTimers, ChasingFollowsTheOrderOfTheDraw) {
         TakeAll();
         Draws({{order, 5}});
         RunWorldAI();
-        EXPECT_THAT(transport_.Take(2), ElementsAre(Msg("NPCMOVE",
-                                                        [&] {
-                                                            std::vector<std::string> fields{"1"};
-                                                            fields.insert(fields.end(),
-                                                                          move.begin(), move.end());
-                                                            return fields;
-                                                        }())))
-            << "order " << order;
+        std::vector<std::string> fields{"1"};
+        fields.insert(fields.end(), move.begin(), move.end());
+        EXPECT_THAT(transport_.Take(2), ElementsAre(Msg("NPCMOVE", fields))) << "order " << order;
     }
     // Draw 4 tries no direction; the target is not adjacent, so one time in two it wanders.
     Hunter(5, 5, 0);
@@ -348,6 +344,26 @@ TEST_F(WorldTimers, TheTenthSaveTickSavesEveryPlayerInTheWorld) {
     EXPECT_THAT(transport_.Take(1),
                 ElementsAre(Msg("GLOBALMSG", {"Saving all online players...", "13"})));
     EXPECT_EQ(AutosaveTicks, 0);
+}
+
+TEST_F(WorldTimers, TheAutosaveSavesOnePlayerAtEachTurnOfTheLoop) {
+    std::filesystem::create_directories(PathInProgramFolder("accounts"));
+    Stand(2, "Ann", 5, 0, 0);
+    Stand(40, "Bea", 5, 1, 0);
+    Stand(70, "Cid", 5, 2, 0);
+    AutosaveTicks = 9;
+    RunAutosave();
+    const std::vector<bool> expected[] = {
+        {true, false, false}, {true, true, false}, {true, true, true}};
+    for (const std::vector<bool>& saved : expected) {
+        EXPECT_EQ((std::vector<bool>{AccountFileExists("acct2"), AccountFileExists("acct40"),
+                                     AccountFileExists("acct70")}),
+                  saved);
+        // One turn of the loop: what came back from the writer, and the autosave's next step.
+        ApplyFinishedBackgroundWork();
+    }
+    FinishBackgroundWork();
+    EXPECT_TRUE(std::filesystem::exists(PathInProgramFolder("accounts/acct70.ini")));
 }
 
 TEST_F(WorldTimers, TimersKeepRunningWhenTheTickIsNegative) {

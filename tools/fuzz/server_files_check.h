@@ -1,0 +1,131 @@
+// The server's folder as a fuzz input left it: each file it wrote must read back with the server's
+// own reader; then the folder is put back as it was before the input.
+#pragma once
+
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <system_error>
+
+#include "common/atomic_file.h"
+#include "common/ini_file.h"
+#include "server/world/account_files.h"
+#include "server/world/ban_list.h"
+#include "server/world/map_files.h"
+#include "server/world/passwords.h"
+#include "server/world/world.h"
+
+// Every file under the folder, by its path relative to it: its bytes and when it was written.
+struct ServerFile {
+    std::string bytes;
+    std::filesystem::file_time_type written;
+};
+using ServerFiles = std::map<std::string, ServerFile>;
+
+// The files as they stand; a file written at the same time as in known is taken from there.
+inline ServerFiles ReadServerFiles(const std::filesystem::path& folder,
+                                   const ServerFiles* known = nullptr) {
+    ServerFiles files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error)) {
+            continue;
+        }
+        const std::string name = entry.path().string().substr(folder.string().size() + 1);
+        const auto written = entry.last_write_time(error);
+        if (known != nullptr) {
+            const auto old = known->find(name);
+            if (old != known->end() && old->second.written == written) {
+                files[name] = old->second;
+                continue;
+            }
+        }
+        files[name] = {ReadWholeFile(entry.path()).value_or(""), written};
+    }
+    return files;
+}
+
+using FileCheckFailure = std::function<void(const std::string& what)>;
+
+inline void CheckWrittenFile(const std::string& name, const std::string& bytes,
+                             const FileCheckFailure& fail) {
+    const std::filesystem::path path(name);
+    const std::string folder = path.parent_path().string();
+    const std::string file = path.filename().string();
+    if (path.extension() == ".tmp" || file == "chartemp.txt") {
+        fail("a temporary file left behind: " + name);
+    } else if (folder == "maps") {
+        int map = 0;
+        const bool numbered =
+            file.starts_with("map") && file.ends_with(".dat") &&
+            std::from_chars(file.data() + 3, file.data() + file.size() - 4, map).ptr ==
+                file.data() + file.size() - 4;
+        if (!numbered || map < 1 || map > MapCount) {
+            fail("a map file of no map: " + name);
+        }
+        if (bytes.size() != MapFileSize) {
+            fail("a map file of " + std::to_string(bytes.size()) + " bytes: " + name);
+        }
+        MapRecord record;
+        DecodeMap(bytes, record);
+        const MapFileImage image = EncodeMap(record);
+        if (std::string(image.begin(), image.end()) != bytes) {
+            fail("a map file that does not read back as written: " + name);
+        }
+    } else if (folder == "accounts" && path.extension() == ".ini") {
+        AccountRecord account;
+        ReadAccountText(bytes, account);
+        const auto named = AccountFilePath(account.Login.Trimmed());
+        if (!named || named->filename() != path.filename()) {
+            fail("an account file whose login names another file: " + name);
+        }
+        if (!IsPasswordHash(account.Password)) {
+            fail("an account file without a password hash: " + name);
+        }
+    } else if (file == "banlist.txt") {
+        for (const BanEntry& ban : ReadBanList()) {
+            if (!ban.address.ends_with('.')) {
+                fail("a ban of no address range: " + ban.address);
+            }
+        }
+    } else if (path.extension() == ".ini") {
+        if (IniDocument::Parse(bytes).Text() != bytes) {
+            fail("an INI file that changes when read and written again: " + name);
+        }
+    }
+}
+
+// Checks every file that differs from the base, then makes the folder the base again (the base
+// learns when its files were put back).
+inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFiles& base,
+                                 const FileCheckFailure& fail) {
+    const ServerFiles now = ReadServerFiles(folder, &base);
+    auto putBack = [&](const std::string& name, ServerFile& file) {
+        ReplaceFile(folder / name, file.bytes, FileSync::Unsynced);
+        std::error_code error;
+        file.written = std::filesystem::last_write_time(folder / name, error);
+    };
+    for (const auto& [name, file] : now) {
+        const auto old = base.find(name);
+        if (old != base.end() && old->second.written == file.written) {
+            continue;
+        }
+        if (old != base.end() && old->second.bytes == file.bytes) {
+            old->second.written = file.written;
+            continue;
+        }
+        CheckWrittenFile(name, file.bytes, fail);
+        if (old == base.end()) {
+            std::filesystem::remove(folder / name);
+        } else {
+            putBack(name, old->second);
+        }
+    }
+    for (auto& [name, file] : base) {
+        if (!now.contains(name)) {
+            putBack(name, file);
+        }
+    }
+}
