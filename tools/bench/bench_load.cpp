@@ -139,14 +139,16 @@ void Load::HandleBroadcast(std::size_t receiver, std::string_view message, Clock
     if (k < sent_[sender].size()) {
         result.latencyMs.push_back(static_cast<float>(MsBetween(sent_[sender][k].at, now)));
     }
-    if (sending_ && lastArrival_ != Clock::time_point{}) {
-        const double gap = MsBetween(lastArrival_, now);
+    // A gap: time in which broadcasts were owed and none came.
+    if (sending_ && lastProgress_ != Clock::time_point{}) {
+        const double gap = MsBetween(lastProgress_, now);
         if (gap > gapMs_) {
             ++result.gaps;
         }
         result.longestGapMs = std::max(result.longestGapMs, gap);
     }
-    lastArrival_ = now;
+    lastProgress_ = now;
+    --owed_;
 }
 
 void Load::Quiet(int ms) {
@@ -173,7 +175,8 @@ PhaseResult Load::Run(const PhaseSpec& spec, pid_t server) {
         std::min<std::size_t>(static_cast<std::size_t>(spec.players), players_.size());
     sent_.assign(playing, {});
     received_.assign(playing, std::vector<int>(playing, 0));
-    lastArrival_ = {};
+    lastProgress_ = {};
+    owed_ = 0;
 
     std::vector<Side> sides;
     auto addSide = [&sides](Side::Kind kind, const Account& account) {
@@ -365,7 +368,12 @@ PhaseResult Load::Run(const PhaseSpec& spec, pid_t server) {
                 if (next[i] <= now && player.open) {
                     const int value = NextValue(i, spec.request);
                     const int dir = spec.request == "playermove" ? (value == 9 ? 3 : 2) : value;
-                    sent_[i].push_back(Sent{Clock::now(), value});
+                    const Clock::time_point sentAt = Clock::now();
+                    if (owed_ <= 0) {
+                        lastProgress_ = sentAt;  // nothing was owed until now
+                    }
+                    owed_ += static_cast<long>(playing) - 1;
+                    sent_[i].push_back(Sent{sentAt, value});
                     WriteAll(player.descriptor,
                              spec.request == "playermove"
                                  ? Request("playermove", {std::to_string(dir), "1"})

@@ -44,7 +44,7 @@ struct PhaseSpec {
     Account wrongPasswordFor;
     bool probes = false;
     Account secondAddressLogin;
-    double gapMs = 20;  // a gap longer than this between two broadcasts counts
+    double gapMs = 20;  // a longer time in which broadcasts were owed and none came counts
 };
 
 struct PhaseResult {
@@ -99,7 +99,8 @@ class Load {
     std::array<int, MaxSlots + 1> playerOfSlot_{};
     std::vector<std::vector<Sent>> sent_;
     std::vector<std::vector<int>> received_;  // [receiver][sender]
-    Clock::time_point lastArrival_{};
+    Clock::time_point lastProgress_{};        // the last arrival, or a send when nothing was owed
+    long owed_ = 0;                           // broadcasts sent for and not yet arrived
     bool sending_ = false;
     double gapMs_ = 20;
 };
