@@ -131,14 +131,19 @@ void Fail(const char* what) {
 
 void Reset() {
     StopFrameLoop();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     initial->Restore();
-    // The windows are kept (making them anew would cost most of an input), hidden, with the logs
-    // that grow emptied: a log grown over earlier inputs would slow every later one.
+    // The client's own windows are kept (making them anew would cost most of an input), hidden,
+    // with the logs that grow emptied; the editors' windows are closed, as a player closes them,
+    // and go.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->hide();
+        if (qobject_cast<QDialog*>(window) != nullptr) {
+            window->close();
+        } else {
+            window->hide();
+        }
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmVelmar().txtChat->clear();
     frmDebug().txtDebug->clear();
     std::error_code error;
