@@ -31,6 +31,39 @@ std::string OneLineValue(std::string_view value) {
     return line;
 }
 
+// What one line of a file is: a section's header with its name, a key with its name and where its
+// value starts, or neither (a blank line, a comment, text without "=").
+struct LineKind {
+    enum { Header, Key, Other } kind = Other;
+    std::string_view name;
+    std::size_t valueFrom = 0;
+};
+
+LineKind KindOfLine(std::string_view line) {
+    const std::string_view content = TrimSpaces(line);
+    if (!content.empty() && content.front() == '[') {
+        std::string_view name = content.substr(1);
+        return {LineKind::Header, TrimSpaces(name.substr(0, name.find(']')))};
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view key = TrimSpaces(line.substr(0, equals));
+    return key.empty() ? LineKind{} : LineKind{LineKind::Key, key, equals + 1};
+}
+
+// A key's value as read: without the blanks around it and one pair of matching quotes (as the
+// Windows reader drops them), at most IniValueBufferSize - 1 characters.
+std::string ValueAsRead(std::string_view value) {
+    value = TrimSpaces(value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value.substr(0, IniValueBufferSize - 1));
+}
+
 }  // namespace
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
@@ -46,16 +79,65 @@ IniDocument IniDocument::Load(const std::filesystem::path& file) {
     return bytes ? Parse(*bytes) : IniDocument{};
 }
 
-std::size_t IniDocument::NameHash::operator()(std::string_view name) const {
-    std::size_t hash = 14695981039346656037ull;
+std::uint32_t IniDocument::NameIndex::Hash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
     for (char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 16777619u;
     }
     return hash;
 }
 
-bool IniDocument::NameEqual::operator()(std::string_view a, std::string_view b) const {
-    return EqualIgnoringCase(a, b);
+template <typename NameAt>
+std::optional<std::size_t> IniDocument::NameIndex::Find(std::string_view name,
+                                                        const NameAt& nameAt) const {
+    if (slots_.empty()) {
+        return std::nullopt;
+    }
+    const std::uint32_t hash = Hash(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].used; i = (i + 1) & mask) {
+        if (slots_[i].hash != hash) {
+            continue;
+        }
+        // Names are mostly looked up as they are written: the exact match is tried first.
+        const std::string_view found = nameAt(slots_[i].position);
+        if (found == name || EqualIgnoringCase(found, name)) {
+            return slots_[i].position;
+        }
+    }
+    return std::nullopt;
+}
+
+void IniDocument::NameIndex::Place(const Slot& slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].used) {
+        i = (i + 1) & mask;
+    }
+    slots_[i] = slot;
+}
+
+template <typename NameAt>
+void IniDocument::NameIndex::Add(std::string_view name, std::size_t position,
+                                 const NameAt& nameAt) {
+    if (Find(name, nameAt)) {
+        return;
+    }
+    if (2 * (count_ + 1) > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(16, 2 * old.size()), Slot{});
+        for (const Slot& slot : old) {
+            if (slot.used) {
+                Place(slot);
+            }
+        }
+    }
+    Place({static_cast<std::uint32_t>(position), Hash(name), true});
+    ++count_;
+}
+
+std::optional<std::size_t> IniDocument::Section::FindKey(std::string_view key) const {
+    return firstKey.Find(key, [this](std::size_t line) { return lines[line].Key(); });
 }
 
 IniDocument::Line IniDocument::KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
@@ -71,12 +153,10 @@ IniDocument::Line IniDocument::KeyLine(std::string raw, std::size_t keyStart, st
 }
 
 void IniDocument::AddLine(std::string_view line) {
-    const std::string_view content = TrimSpaces(line);
-    if (!content.empty() && content.front() == '[') {
-        std::string_view name = content.substr(1);
-        name = TrimSpaces(name.substr(0, name.find(']')));
-        firstSection_.try_emplace(std::string(name), sections_.size());
-        sections_.push_back(Section{std::string(line), {}, {}, 0});
+    const LineKind kind = KindOfLine(line);
+    if (kind.kind == LineKind::Header) {
+        sections_.push_back(Section{std::string(line), std::string(kind.name), {}, {}, 0});
+        firstSection_.Add(kind.name, sections_.size() - 1, SectionName());
         return;
     }
     if (sections_.empty()) {
@@ -84,32 +164,30 @@ void IniDocument::AddLine(std::string_view line) {
         return;
     }
     Section& section = sections_.back();
-    const std::size_t equals = line.find('=');
-    const std::string_view key =
-        equals == std::string_view::npos ? std::string_view() : TrimSpaces(line.substr(0, equals));
-    if (key.empty()) {
+    if (kind.kind != LineKind::Key) {
         section.lines.push_back(Line{std::string(line)});
         return;
     }
-    section.firstKey.try_emplace(std::string(key), section.lines.size());
     section.lines.push_back(KeyLine(std::string(line),
-                                    static_cast<std::size_t>(key.data() - line.data()), key.size(),
-                                    equals + 1));
+                                    static_cast<std::size_t>(kind.name.data() - line.data()),
+                                    kind.name.size(), kind.valueFrom));
+    section.firstKey.Add(section.lines.back().Key(), section.lines.size() - 1,
+                         [&section](std::size_t at) { return section.lines[at].Key(); });
     section.lastKeyLine = section.lines.size();
 }
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
-    const auto found = firstSection_.find(TrimSpaces(section));
-    return found == firstSection_.end() ? nullptr : &sections_[found->second];
+    const auto found = firstSection_.Find(TrimSpaces(section), SectionName());
+    return found ? &sections_[*found] : nullptr;
 }
 
 IniDocument::Section& IniDocument::SectionFor(std::string_view section) {
     const std::string_view name = TrimSpaces(section);
-    if (const auto found = firstSection_.find(name); found != firstSection_.end()) {
-        return sections_[found->second];
+    if (const auto found = firstSection_.Find(name, SectionName())) {
+        return sections_[*found];
     }
-    firstSection_.emplace(std::string(name), sections_.size());
-    sections_.push_back(Section{"[" + std::string(name) + "]", {}, {}, 0});
+    sections_.push_back(Section{"[" + std::string(name) + "]", std::string(name), {}, {}, 0});
+    firstSection_.Add(name, sections_.size() - 1, SectionName());
     return sections_.back();
 }
 
@@ -124,30 +202,50 @@ std::optional<IniDocument> IniDocument::LoadForChange(const std::filesystem::pat
 }
 
 std::string IniDocument::Get(std::string_view section, std::string_view key) const {
-    const Section* found = FindSection(section);
-    if (found == nullptr) {
+    return Keys(section).Get(key);
+}
+
+IniDocument::SectionKeys IniDocument::Keys(std::string_view section) const {
+    SectionKeys keys;
+    keys.section_ = FindSection(section);
+    return keys;
+}
+
+std::string IniDocument::SectionKeys::Get(std::string_view key) const {
+    if (section_ == nullptr) {
         return {};
     }
-    const auto line = found->firstKey.find(TrimSpaces(key));
-    if (line == found->firstKey.end()) {
-        return {};
+    const auto line = section_->FindKey(TrimSpaces(key));
+    return line ? ValueAsRead(section_->lines[*line].Value()) : std::string();
+}
+
+std::string IniDocument::ValueIn(std::string_view bytes, std::string_view section,
+                                 std::string_view key) {
+    const std::string_view sectionName = TrimSpaces(section);
+    const std::string_view keyName = TrimSpaces(key);
+    bool inSection = false;  // in the first section of the name
+    for (std::string_view line : TextLines(bytes)) {
+        const LineKind kind = KindOfLine(line);
+        if (kind.kind == LineKind::Header) {
+            if (inSection) {
+                return {};
+            }
+            inSection = EqualIgnoringCase(kind.name, sectionName);
+        } else if (inSection && kind.kind == LineKind::Key &&
+                   EqualIgnoringCase(kind.name, keyName)) {
+            return ValueAsRead(line.substr(kind.valueFrom));
+        }
     }
-    std::string_view value = found->lines[line->second].Value();
-    // The Windows reader drops one pair of matching quotes around a value.
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    return std::string(value.substr(0, IniValueBufferSize - 1));
+    return {};
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
     Section& target = SectionFor(section);
     const std::string_view keyName = TrimSpaces(key);
     const std::string text = OneLineValue(value);
-    const auto found = target.firstKey.find(keyName);
-    const bool added = found == target.firstKey.end();
-    const std::string_view writtenKey = added ? keyName : target.lines[found->second].Key();
+    const auto found = target.FindKey(keyName);
+    const bool added = !found;
+    const std::string_view writtenKey = added ? keyName : target.lines[*found].Key();
     std::string raw;
     raw.reserve(writtenKey.size() + 1 + text.size());
     raw.append(writtenKey);
@@ -155,13 +253,14 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     raw.append(text);
     Line line = KeyLine(std::move(raw), 0, writtenKey.size(), writtenKey.size() + 1);
     if (!added) {
-        target.lines[found->second] = std::move(line);
+        target.lines[*found] = std::move(line);
         return;
     }
     // Only lines without keys follow lastKeyLine, so no key's index moves.
     target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(target.lastKeyLine),
                         std::move(line));
-    target.firstKey.emplace(std::string(keyName), target.lastKeyLine);
+    target.firstKey.Add(keyName, target.lastKeyLine,
+                        [&target](std::size_t at) { return target.lines[at].Key(); });
     ++target.lastKeyLine;
 }
 
@@ -228,7 +327,8 @@ bool SameKeyLayout(std::string_view first, std::string_view second) {
 
 std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
                          std::string_view key) {
-    return IniDocument::Load(file).Get(section, key);
+    const auto bytes = ReadWholeFile(file);
+    return bytes ? IniDocument::ValueIn(*bytes, section, key) : std::string();
 }
 
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section,

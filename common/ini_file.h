@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -20,6 +19,8 @@ inline constexpr std::size_t IniValueBufferSize = 5000;
 // they were read; a changed key keeps its place, a new key goes after the last key of its section,
 // a new section at the end of the file. Lines end with carriage return and line feed when written.
 class IniDocument {
+    struct Section;
+
   public:
     static IniDocument Parse(std::string_view bytes);
     // The file's document; an empty one when the file is missing or cannot be read.
@@ -31,6 +32,20 @@ class IniDocument {
     // The key's value without the blanks around it (and without one pair of enclosing quotes), at
     // most IniValueBufferSize - 1 characters; empty when the section or the key is missing.
     std::string Get(std::string_view section, std::string_view key) const;
+    // One section's keys, read as Get reads them: the section is found once for many keys. It
+    // stands for the section as long as the document lives unchanged.
+    class SectionKeys {
+      public:
+        std::string Get(std::string_view key) const;
+
+      private:
+        friend class IniDocument;
+        const Section* section_ = nullptr;  // none when the document has no such section
+    };
+    SectionKeys Keys(std::string_view section) const;
+    // Parse(bytes).Get(section, key), read straight off the bytes without building a document.
+    static std::string ValueIn(std::string_view bytes, std::string_view section,
+                               std::string_view key);
 
     // Creates the section and the key as needed. A line break in the value becomes a blank and the
     // value ends at a zero character, so a value never adds lines to the file.
@@ -42,16 +57,29 @@ class IniDocument {
     bool Save(const std::filesystem::path& file, FileSync sync = FileSync::Durable) const;
 
   private:
-    // Names of sections and keys are found without regard to case and without copies.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
+    // The first position of each name, found without regard to case and without copies: an
+    // open-addressed table of positions whose names the document keeps (a section's name, a
+    // line's key), so that reading a file allocates nothing per key.
+    class NameIndex {
+      public:
+        // nameAt(position) gives the name recorded at a position.
+        template <typename NameAt>
+        std::optional<std::size_t> Find(std::string_view name, const NameAt& nameAt) const;
+        // Records the position unless an equal name is recorded already.
+        template <typename NameAt>
+        void Add(std::string_view name, std::size_t position, const NameAt& nameAt);
+
+      private:
+        struct Slot {
+            std::uint32_t position = 0;
+            std::uint32_t hash = 0;
+            bool used = false;
+        };
+        static std::uint32_t Hash(std::string_view name);
+        void Place(const Slot& slot);
+        std::vector<Slot> slots_;  // a power of two in size, at most half used
+        std::size_t count_ = 0;
     };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
 
     struct Line {
         std::string raw;  // the line as it is written
@@ -68,9 +96,11 @@ class IniDocument {
     };
     struct Section {
         std::string header;
+        std::string name;
         std::vector<Line> lines;
         NameIndex firstKey;           // key -> line
         std::size_t lastKeyLine = 0;  // lines before a new key's place
+        std::optional<std::size_t> FindKey(std::string_view key) const;
     };
 
     static Line KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
@@ -78,6 +108,9 @@ class IniDocument {
     Section& SectionFor(std::string_view section);
     const Section* FindSection(std::string_view section) const;
     void AddLine(std::string_view line);
+    auto SectionName() const {
+        return [this](std::size_t at) -> std::string_view { return sections_[at].name; };
+    }
 
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;

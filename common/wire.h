@@ -1,6 +1,7 @@
 // The wire format both programs speak: writing, cutting and splitting messages.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -39,7 +40,10 @@ class MessageWriter {
     template <typename T>
     MessageWriter& Number(T value) {
         static_assert(std::is_integral_v<T> || std::is_enum_v<T>);
-        AddPiece(std::to_string(static_cast<long long>(value)));
+        char digits[24];  // a sign and the 19 digits of the widest 64-bit number
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+        AddPiece(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
         return *this;
     }
 

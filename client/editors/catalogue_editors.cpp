@@ -21,6 +21,8 @@ class IndexWindow : public EditorWindow {
         lstIndex = new QListWidget;
         lstIndex->setObjectName(QStringLiteral("lstIndex"));
         lstIndex->setMinimumSize(240, 320);
+        // One line of text each: the list lays out its hundreds of rows without measuring each.
+        lstIndex->setUniformItemSizes(true);
         Rows().addWidget(lstIndex, 0, 0, 1, 3);
         AddOkCancel([this] { ChooseEntry(); },
                     [] {

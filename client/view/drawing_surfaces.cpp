@@ -52,7 +52,10 @@ std::string MissingGraphicsText() {
 
 void StartDirectDraw() {
     frmVelmar().show();
-    LoadGraphicsSurfaces();
+    // Entering the game again (a server may say so more than once) keeps the sheets it has.
+    if (!SurfacesReady()) {
+        LoadGraphicsSurfaces();
+    }
 }
 
 bool LoadGraphicsSurfaces() {

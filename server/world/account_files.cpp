@@ -157,7 +157,7 @@ bool AccountFileExists(std::string_view login) {
 std::string StoredPassword(std::string_view login) {
     const auto path = AccountFilePath(login);
     const auto text = path ? AccountFileBytes(*path) : std::nullopt;
-    return text ? IniDocument::Parse(*text).Get(GeneralSection, "Password") : std::string();
+    return text ? IniDocument::ValueIn(*text, GeneralSection, "Password") : std::string();
 }
 
 bool PasswordMatches(std::string_view login, std::string_view password) {

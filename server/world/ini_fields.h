@@ -28,12 +28,12 @@ inline std::string BlankedNumberText(std::int64_t value) {
 // a reader or a writer, so that reading and writing follow the same keys in the same order.
 class IniFieldReader {
   public:
-    IniFieldReader(const IniDocument& document, std::string section, NumberReading reading)
-        : document_(document), section_(std::move(section)), reading_(reading) {}
+    IniFieldReader(const IniDocument& document, std::string_view section, NumberReading reading)
+        : keys_(document.Keys(section)), reading_(reading) {}
 
     template <std::size_t N>
     void Text(std::string_view key, FixedText<N>& field) {
-        field = document_.Get(section_, key);
+        field = keys_.Get(key);
     }
     template <typename T>
     void Number(std::string_view key, T& field) {
@@ -41,7 +41,7 @@ class IniFieldReader {
     }
     template <typename T>
     void Number(std::string_view key, T& field, NumberReading reading) {
-        const std::string text = document_.Get(section_, key);
+        const std::string text = keys_.Get(key);
         const auto value =
             reading == NumberReading::Value ? LeadingNumber(text) : StrictNumber(text);
         if (const auto fitted = FitToWidth<T>(value)) {
@@ -50,8 +50,7 @@ class IniFieldReader {
     }
 
   private:
-    const IniDocument& document_;
-    std::string section_;
+    IniDocument::SectionKeys keys_;  // of a document that outlives the reader
     NumberReading reading_;
 };
 

@@ -25,8 +25,9 @@ void Spit(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// Read from a document or straight off the bytes, a lookup gives the same value.
 TEST(IniDocument, FindsSectionsAndKeysWithoutRegardToCaseFirstMatchWinning) {
-    const IniDocument document = IniDocument::Parse(
+    const std::string text =
         "Stray=before any section\r\n"
         "[General]\r\n"
         "Login = Hero  \r\n"
@@ -39,7 +40,8 @@ TEST(IniDocument, FindsSectionsAndKeysWithoutRegardToCaseFirstMatchWinning) {
         "Empty=\n"
         "NoEquals\n"
         "[GENERAL]\n"
-        "Password=later section\n");
+        "Password=later section\n";
+    const IniDocument document = IniDocument::Parse(text);
     struct Case {
         const char* section;
         const char* key;
@@ -60,13 +62,15 @@ TEST(IniDocument, FindsSectionsAndKeysWithoutRegardToCaseFirstMatchWinning) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(document.Get(c.section, c.key), c.value) << c.section << "/" << c.key;
+        EXPECT_EQ(IniDocument::ValueIn(text, c.section, c.key), c.value)
+            << c.section << "/" << c.key;
     }
 }
 
 TEST(IniDocument, GivesAtMost4999CharactersOfAValue) {
-    const std::string longValue(6000, 'v');
-    const IniDocument document = IniDocument::Parse("[S]\nK=" + longValue + "\n");
-    EXPECT_EQ(document.Get("S", "K"), std::string(4999, 'v'));
+    const std::string text = "[S]\nK=" + std::string(6000, 'v') + "\n";
+    EXPECT_EQ(IniDocument::Parse(text).Get("S", "K"), std::string(4999, 'v'));
+    EXPECT_EQ(IniDocument::ValueIn(text, "S", "K"), std::string(4999, 'v'));
 }
 
 TEST(IniDocument, ChangesKeysInPlaceAndAddsNewOnesAtTheEndOfTheirSection) {

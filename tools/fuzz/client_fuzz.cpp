@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <typeinfo>
 
 #include "client/client_startup.h"
 #include "client/client_windows.h"
@@ -123,6 +124,24 @@ void AnswerModalWindows() {
     }
 }
 
+// Qt's own widgets are not painted (the fuzzer tests the client, not the toolkit, and their
+// painting would cost most of an input); the client's own widgets paint as ever, and the game's
+// view is drawn into its back buffer by every frame.
+class QtWidgetsUnpainted : public QObject {
+  public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !object->isWidgetType()) {
+            return false;
+        }
+        // The class's mangled name: its length, then the name, for a class outside namespaces.
+        const char* name = typeid(*object).name();
+        while (*name >= '0' && *name <= '9') {
+            ++name;
+        }
+        return *name == 'Q';
+    }
+};
+
 void Fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     fuzz_folder::Remove();
@@ -164,6 +183,7 @@ void Setup() {
     static char name[] = "client_fuzz";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    QApplication::instance()->installEventFilter(new QtWidgetsUnpainted);
 
     // The client's folder: the build's bitmaps, a maps folder for the cache, nothing else.
     const std::filesystem::path& folder = fuzz_folder::Make("client_fuzz");

@@ -223,6 +223,19 @@ TEST_F(ViewTest, MissingOrUnreadableSheetsEndTheProgramWithOneBox) {
     }
 }
 
+TEST_F(ViewTest, EnteringTheGameAgainKeepsTheSheetsItHas) {
+    const qint64 sprites = SpriteSheet.cacheKey();
+    const qint64 tiles = TileSheet.cacheKey();
+    const qint64 items = ItemSheet.cacheKey();
+    Dispatch({"INGAME"});
+    Dispatch({"INGAME"});
+    EXPECT_EQ(SpriteSheet.cacheKey(), sprites);
+    EXPECT_EQ(TileSheet.cacheKey(), tiles);
+    EXPECT_EQ(ItemSheet.cacheKey(), items);
+    EXPECT_TRUE(FrameLoopRunning());
+    StopFrameLoop();
+}
+
 TEST_F(ViewTest, ArrowKeysCountAsHeldFromPressToRelease) {
     WatchHeldKeys();
     QWidget& window = frmVelmar();
