@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
@@ -98,9 +99,11 @@ inline void CheckWrittenFile(const std::string& name, const std::string& bytes,
 }
 
 // Checks every file that differs from the base, then makes the folder the base again (the base
-// learns when its files were put back).
+// learns when its files were put back). A file written again with bytes already checked under its
+// name (a player who leaves twice the same way) is not checked again.
 inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFiles& base,
                                  const FileCheckFailure& fail) {
+    static std::unordered_set<std::size_t> checked;  // the hashes of name and bytes
     const ServerFiles now = ReadServerFiles(folder, &base);
     auto putBack = [&](const std::string& name, ServerFile& file) {
         ReplaceFile(folder / name, file.bytes, FileSync::Unsynced);
@@ -116,7 +119,15 @@ inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFile
             old->second.written = file.written;
             continue;
         }
-        CheckWrittenFile(name, file.bytes, fail);
+        const std::hash<std::string> hash;
+        const std::size_t key = hash(name) * 31 ^ hash(file.bytes);
+        if (!checked.contains(key)) {
+            CheckWrittenFile(name, file.bytes, fail);
+            if (checked.size() >= 1'000'000) {
+                checked.clear();  // a bound on the memory a long run holds
+            }
+            checked.insert(key);
+        }
         if (old == base.end()) {
             std::filesystem::remove(folder / name);
         } else {
