@@ -294,7 +294,8 @@ TEST_F(FrameLoopTest, TheChatBoxKeepsOnlyChatCharactersWhateverPutsTextIntoIt) {
         {"typing",
          [&] {
              for (const QChar c : dirty) {
-                 const int key = c.unicode() < 0x7f ? c.toUpper().unicode() : Qt::Key_unknown;
+                 const int key =
+                     c.unicode() < 0x7f ? c.toUpper().unicode() : static_cast<int>(Qt::Key_unknown);
                  QTest::sendKeyEvent(QTest::Click, &box, static_cast<Qt::Key>(key), QString(c),
                                      Qt::NoModifier);
              }
