@@ -137,7 +137,11 @@ void IniDocument::NameIndex::Add(std::string_view name, std::size_t position,
 }
 
 std::optional<std::size_t> IniDocument::Section::FindKey(std::string_view key) const {
-    return firstKey.Find(key, [this](std::size_t line) { return lines[line].Key(); });
+    return firstKey.Find(key, KeyOfLine());
+}
+
+void IniDocument::Section::IndexKey(std::size_t line) {
+    firstKey.Add(lines[line].Key(), line, KeyOfLine());
 }
 
 IniDocument::Line IniDocument::KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
@@ -171,8 +175,7 @@ void IniDocument::AddLine(std::string_view line) {
     section.lines.push_back(KeyLine(std::string(line),
                                     static_cast<std::size_t>(kind.name.data() - line.data()),
                                     kind.name.size(), kind.valueFrom));
-    section.firstKey.Add(section.lines.back().Key(), section.lines.size() - 1,
-                         [&section](std::size_t at) { return section.lines[at].Key(); });
+    section.IndexKey(section.lines.size() - 1);
     section.lastKeyLine = section.lines.size();
 }
 
@@ -259,8 +262,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     // Only lines without keys follow lastKeyLine, so no key's index moves.
     target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(target.lastKeyLine),
                         std::move(line));
-    target.firstKey.Add(keyName, target.lastKeyLine,
-                        [&target](std::size_t at) { return target.lines[at].Key(); });
+    target.IndexKey(target.lastKeyLine);
     ++target.lastKeyLine;
 }
 

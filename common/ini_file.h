@@ -101,6 +101,11 @@ class IniDocument {
         NameIndex firstKey;           // key -> line
         std::size_t lastKeyLine = 0;  // lines before a new key's place
         std::optional<std::size_t> FindKey(std::string_view key) const;
+        // Indexes the key of the line unless the section has the key already.
+        void IndexKey(std::size_t line);
+        auto KeyOfLine() const {
+            return [this](std::size_t at) -> std::string_view { return lines[at].Key(); };
+        }
     };
 
     static Line KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
