@@ -106,6 +106,19 @@ WorkerPool::~WorkerPool() {
 std::uint64_t WorkerPool::Submit(std::string key, Job job) {
     CountJob(+1);
     std::uint64_t id = 0;
+#ifdef VELMAR_FUZZ_INLINE_WORK
+    // The fuzz build runs each job at once on the calling thread, as a worker that finished at
+    // once would: its result still waits for the game thread's next turn, and no input pays two
+    // thread switches per job.
+    static_cast<void>(key);
+    {
+        const std::lock_guard lock(mutex_);
+        id = ++lastId_;
+    }
+    GameThreadCall result = job();
+    job = nullptr;
+    Post(std::move(result));
+#else
     {
         const std::lock_guard lock(mutex_);
         id = ++lastId_;
@@ -115,6 +128,7 @@ std::uint64_t WorkerPool::Submit(std::string key, Job job) {
         }
     }
     wakeWorkers_.notify_all();
+#endif
     return id;
 }
 
