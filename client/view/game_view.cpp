@@ -3,6 +3,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -16,7 +18,15 @@ GameView::GameView(QWidget* parent) : QWidget(parent) {
 }
 
 void GameView::ShowFrame(const QImage& frame) {
-    shown_ = frame;
+    // The frame is copied into the image shown before, so that neither the next frame's drawing
+    // nor this one makes a new image of the whole view.
+    if (shown_.size() == frame.size() && shown_.format() == frame.format() &&
+        shown_.bytesPerLine() == frame.bytesPerLine()) {
+        std::memcpy(shown_.bits(), frame.constBits(),
+                    static_cast<std::size_t>(frame.sizeInBytes()));
+    } else {
+        shown_ = frame.copy();
+    }
     update();
 }
 

@@ -10,7 +10,8 @@ class GameView : public QWidget {
   public:
     explicit GameView(QWidget* parent);
 
-    // Keeps a copy of the finished frame and repaints with it.
+    // Keeps a copy of the finished frame, in the same image from frame to frame, and repaints
+    // with it.
     void ShowFrame(const QImage& frame);
     const QImage& ShownFrame() const { return shown_; }
 

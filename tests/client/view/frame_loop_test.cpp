@@ -105,6 +105,23 @@ TEST_F(FrameLoopTest, AFrameDrawsShowsAndKeepsTheKeysChatAndAnimation) {
     EXPECT_EQ(AnimPhase, 1);
 }
 
+TEST_F(FrameLoopTest, TheViewKeepsItsOwnCopyOfEachFrameInOneImage) {
+    RunFrameLoop();
+    FrameLoopTick();
+    const uchar* const storage = frmVelmar().picScreen->ShownFrame().constBits();
+    EXPECT_NE(storage, std::as_const(BackBuffer).constBits()) << "the view holds a copy";
+
+    SetGround(8);
+    now += FramePeriodMs;
+    FrameLoopTick();
+    EXPECT_EQ(ShownGround(), TileColour(8));
+    EXPECT_EQ(frmVelmar().picScreen->ShownFrame().constBits(), storage)
+        << "the next frame goes into the same image";
+
+    BackBuffer.fill(Qt::white);
+    EXPECT_EQ(ShownGround(), TileColour(8)) << "drawing on the back buffer leaves the shown frame";
+}
+
 TEST_F(FrameLoopTest, TheTimerRunsTheFramesOnItsOwn) {
     RunFrameLoop();
     EXPECT_TRUE(
