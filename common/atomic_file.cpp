@@ -2,6 +2,7 @@
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,38 +130,43 @@ bool Run(std::vector<Job>& jobs, FileSync sync) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    if (!RegularFileExists(file)) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.seekg(0, std::ios::beg);
-        in.read(bytes.data(), size);
-        if (in.gcount() != size) {
-            return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        // The size read first is a guess: a file that grows or shrinks meanwhile is read to its
+        // end.
+        bytes.emplace(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        std::size_t used = 0;
+        for (;;) {
+            if (used == bytes->size()) {
+                bytes->resize(2 * bytes->size());
+            }
+            const ssize_t got = ::read(fd, bytes->data() + used, bytes->size() - used);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                bytes.reset();
+                break;
+            }
+            if (got == 0) {
+                bytes->resize(used);
+                break;
+            }
+            used += static_cast<std::size_t>(got);
         }
     }
+    ::close(fd);
     return bytes;
 }
 
 std::vector<std::string_view> TextLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-    }
+    ForEachTextLine(text, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 

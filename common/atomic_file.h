@@ -1,6 +1,7 @@
 // Whole-file reads, crash-safe whole-file replacement, and line appends.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,23 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // The lines of a text, each without its line feed and a carriage return before it; a last line
 // without a line end counts, an empty text has none.
 std::vector<std::string_view> TextLines(std::string_view text);
+// Cuts the first of those lines off a text that is not empty.
+inline std::string_view CutLine(std::string_view& text) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+// The same lines, handed one by one to use(line).
+template <typename Use>
+void ForEachTextLine(std::string_view text, const Use& use) {
+    while (!text.empty()) {
+        use(CutLine(text));
+    }
+}
 
 // True when the path names an existing regular file (folders do not count).
 bool RegularFileExists(const std::filesystem::path& file);

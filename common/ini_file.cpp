@@ -68,10 +68,15 @@ std::string ValueAsRead(std::string_view value) {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
     IniDocument document;
-    for (std::string_view line : TextLines(bytes)) {
-        document.AddLine(line);
-    }
+    ForEachTextLine(document.Keep(std::string(bytes)),
+                    [&document](std::string_view line) { document.AddLine(line); });
     return document;
+}
+
+std::string_view IniDocument::Keep(std::string text) {
+    // A deque's elements stay where they are as it grows and when it moves, and so do the
+    // characters of each string.
+    return texts_.emplace_back(std::move(text));
 }
 
 IniDocument IniDocument::Load(const std::filesystem::path& file) {
@@ -144,36 +149,35 @@ void IniDocument::Section::IndexKey(std::size_t line) {
     firstKey.Add(lines[line].Key(), line, KeyOfLine());
 }
 
-IniDocument::Line IniDocument::KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
-                                       std::size_t valueFrom) {
-    const std::string_view value = TrimSpaces(std::string_view(raw).substr(valueFrom));
+IniDocument::Line IniDocument::KeyLine(std::string_view raw, std::size_t keyStart,
+                                       std::size_t keyLength, std::size_t valueFrom) {
+    const std::string_view value = TrimSpaces(raw.substr(valueFrom));
     Line line;
+    line.raw = raw;
     line.keyStart = static_cast<std::uint32_t>(keyStart);
     line.keyLength = static_cast<std::uint32_t>(keyLength);
     line.valueStart = static_cast<std::uint32_t>(value.data() - raw.data());
     line.valueLength = static_cast<std::uint32_t>(value.size());
-    line.raw = std::move(raw);
     return line;
 }
 
 void IniDocument::AddLine(std::string_view line) {
     const LineKind kind = KindOfLine(line);
     if (kind.kind == LineKind::Header) {
-        sections_.push_back(Section{std::string(line), std::string(kind.name), {}, {}, 0});
+        sections_.push_back(Section{line, kind.name, {}, {}, 0});
         firstSection_.Add(kind.name, sections_.size() - 1, SectionName());
         return;
     }
     if (sections_.empty()) {
-        preamble_.emplace_back(line);
+        preamble_.push_back(line);
         return;
     }
     Section& section = sections_.back();
     if (kind.kind != LineKind::Key) {
-        section.lines.push_back(Line{std::string(line)});
+        section.lines.push_back(Line{line});
         return;
     }
-    section.lines.push_back(KeyLine(std::string(line),
-                                    static_cast<std::size_t>(kind.name.data() - line.data()),
+    section.lines.push_back(KeyLine(line, static_cast<std::size_t>(kind.name.data() - line.data()),
                                     kind.name.size(), kind.valueFrom));
     section.IndexKey(section.lines.size() - 1);
     section.lastKeyLine = section.lines.size();
@@ -189,7 +193,8 @@ IniDocument::Section& IniDocument::SectionFor(std::string_view section) {
     if (const auto found = firstSection_.Find(name, SectionName())) {
         return sections_[*found];
     }
-    sections_.push_back(Section{"[" + std::string(name) + "]", std::string(name), {}, {}, 0});
+    const std::string_view header = Keep("[" + std::string(name) + "]");
+    sections_.push_back(Section{header, header.substr(1, name.size()), {}, {}, 0});
     firstSection_.Add(name, sections_.size() - 1, SectionName());
     return sections_.back();
 }
@@ -254,7 +259,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     raw.append(writtenKey);
     raw.push_back('=');
     raw.append(text);
-    Line line = KeyLine(std::move(raw), 0, writtenKey.size(), writtenKey.size() + 1);
+    Line line = KeyLine(Keep(std::move(raw)), 0, writtenKey.size(), writtenKey.size() + 1);
     if (!added) {
         target.lines[*found] = std::move(line);
         return;
@@ -310,21 +315,17 @@ void IniTextBuilder::Set(std::string_view section, std::string_view key, std::st
 }
 
 bool SameKeyLayout(std::string_view first, std::string_view second) {
-    const auto a = TextLines(first);
-    const auto b = TextLines(second);
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::size_t equals = a[i].find('=');
-        const bool header = !a[i].empty() && a[i].front() == '[';
-        if (header || equals == std::string_view::npos
-                ? a[i] != b[i]
-                : !b[i].starts_with(a[i].substr(0, equals + 1))) {
+    while (!first.empty() && !second.empty()) {
+        const std::string_view a = CutLine(first);
+        const std::string_view b = CutLine(second);
+        const std::size_t equals = a.find('=');
+        const bool header = !a.empty() && a.front() == '[';
+        if (header || equals == std::string_view::npos ? a != b
+                                                       : !b.starts_with(a.substr(0, equals + 1))) {
             return false;
         }
     }
-    return true;
+    return first.empty() && second.empty();
 }
 
 std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,10 +19,18 @@ inline constexpr std::size_t IniValueBufferSize = 5000;
 // section and the first key of a name win. Lines the document does not change are written back as
 // they were read; a changed key keeps its place, a new key goes after the last key of its section,
 // a new section at the end of the file. Lines end with carriage return and line feed when written.
+// A document keeps the text it read in one piece and each line it sets beside it (it is made for
+// one read, some changes and one write), so it moves but is not copied.
 class IniDocument {
     struct Section;
 
   public:
+    IniDocument() = default;
+    IniDocument(IniDocument&&) = default;
+    IniDocument& operator=(IniDocument&&) = default;
+    IniDocument(const IniDocument&) = delete;
+    IniDocument& operator=(const IniDocument&) = delete;
+
     static IniDocument Parse(std::string_view bytes);
     // The file's document; an empty one when the file is missing or cannot be read.
     static IniDocument Load(const std::filesystem::path& file);
@@ -82,21 +91,19 @@ class IniDocument {
     };
 
     struct Line {
-        std::string raw;  // the line as it is written
+        std::string_view raw;  // the line as it is written, in the document's texts
         // Where the key and its value (without the blanks around it) lie in raw; a line without
         // a key has keyLength 0.
         std::uint32_t keyStart = 0;
         std::uint32_t keyLength = 0;
         std::uint32_t valueStart = 0;
         std::uint32_t valueLength = 0;
-        std::string_view Key() const { return std::string_view(raw).substr(keyStart, keyLength); }
-        std::string_view Value() const {
-            return std::string_view(raw).substr(valueStart, valueLength);
-        }
+        std::string_view Key() const { return raw.substr(keyStart, keyLength); }
+        std::string_view Value() const { return raw.substr(valueStart, valueLength); }
     };
     struct Section {
-        std::string header;
-        std::string name;
+        std::string_view header;
+        std::string_view name;
         std::vector<Line> lines;
         NameIndex firstKey;           // key -> line
         std::size_t lastKeyLine = 0;  // lines before a new key's place
@@ -108,8 +115,10 @@ class IniDocument {
         }
     };
 
-    static Line KeyLine(std::string raw, std::size_t keyStart, std::size_t keyLength,
+    static Line KeyLine(std::string_view raw, std::size_t keyStart, std::size_t keyLength,
                         std::size_t valueFrom);
+    // Keeps the text for as long as the document lives, where moving the document leaves it.
+    std::string_view Keep(std::string text);
     Section& SectionFor(std::string_view section);
     const Section* FindSection(std::string_view section) const;
     void AddLine(std::string_view line);
@@ -117,7 +126,8 @@ class IniDocument {
         return [this](std::size_t at) -> std::string_view { return sections_[at].name; };
     }
 
-    std::vector<std::string> preamble_;  // lines before the first section
+    std::deque<std::string> texts_;           // the text read, then each line set
+    std::vector<std::string_view> preamble_;  // lines before the first section
     std::vector<Section> sections_;
     NameIndex firstSection_;  // section name -> section
 };

@@ -185,6 +185,28 @@ TEST_F(IniFiles, ReadAndWriteOneValueAsTheWindowsCallsDo) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
+TEST_F(IniFiles, AWholeFileReadGivesItsBytesAndNothingForWhatIsNoFile) {
+    const std::string large(100'000, 'x');
+    const std::string binary("a\0b\r\nc", 6);
+    Spit(folder / "empty", "");
+    Spit(folder / "large", large);
+    Spit(folder / "binary", binary);
+    std::filesystem::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::optional<std::string> bytes;
+    } cases[] = {{"empty", ""},
+                 {"large", large},
+                 {"binary", binary},
+                 {"missing", std::nullopt},
+                 {"folder", std::nullopt},
+                 {"pipe", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadWholeFile(folder / c.name), c.bytes) << c.name;  // a pipe never blocks
+    }
+}
+
 TEST_F(IniFiles, PathExistsTakesNamesUnderTheProgramFolderAndCountsNoFolders) {
     std::filesystem::create_directory(folder / "data");
     Spit(folder / "data/items.ini", "");
