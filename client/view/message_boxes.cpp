@@ -9,9 +9,17 @@
 namespace {
 
 QMessageBox::StandardButton RunBox(std::string_view text, QMessageBox::StandardButtons buttons) {
+#ifdef VELMAR_FUZZ_UNSHOWN_BOXES
+    // The fuzz build answers every box as a player who closes it would, without building it: a
+    // box's widgets and its own event loop were most of an input that shows one.
+    static_cast<void>(WidgetText(text));
+    static_cast<void>(buttons);
+    return QMessageBox::NoButton;
+#else
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(ProductName), WidgetText(text),
                     buttons);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+#endif
 }
 
 }  // namespace
