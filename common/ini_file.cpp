@@ -95,10 +95,15 @@ std::uint32_t IniDocument::NameIndex::Hash(std::string_view name) {
 template <typename NameAt>
 std::optional<std::size_t> IniDocument::NameIndex::Find(std::string_view name,
                                                         const NameAt& nameAt) const {
+    return Find(name, Hash(name), nameAt);
+}
+
+template <typename NameAt>
+std::optional<std::size_t> IniDocument::NameIndex::Find(std::string_view name, std::uint32_t hash,
+                                                        const NameAt& nameAt) const {
     if (slots_.empty()) {
         return std::nullopt;
     }
-    const std::uint32_t hash = Hash(name);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask; slots_[i].used; i = (i + 1) & mask) {
         if (slots_[i].hash != hash) {
@@ -125,7 +130,8 @@ void IniDocument::NameIndex::Place(const Slot& slot) {
 template <typename NameAt>
 void IniDocument::NameIndex::Add(std::string_view name, std::size_t position,
                                  const NameAt& nameAt) {
-    if (Find(name, nameAt)) {
+    const std::uint32_t hash = Hash(name);
+    if (Find(name, hash, nameAt)) {
         return;
     }
     if (2 * (count_ + 1) > slots_.size()) {
@@ -137,7 +143,7 @@ void IniDocument::NameIndex::Add(std::string_view name, std::size_t position,
             }
         }
     }
-    Place({static_cast<std::uint32_t>(position), Hash(name), true});
+    Place({static_cast<std::uint32_t>(position), hash, true});
     ++count_;
 }
 

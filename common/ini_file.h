@@ -85,6 +85,9 @@ class IniDocument {
             bool used = false;
         };
         static std::uint32_t Hash(std::string_view name);
+        template <typename NameAt>
+        std::optional<std::size_t> Find(std::string_view name, std::uint32_t hash,
+                                        const NameAt& nameAt) const;
         void Place(const Slot& slot);
         std::vector<Slot> slots_;  // a power of two in size, at most half used
         std::size_t count_ = 0;
