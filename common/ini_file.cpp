@@ -1,6 +1,9 @@
 // INI documents: parsing, lookup without regard to case, in-place changes, one write per save.
 #include "common/ini_file.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "common/ascii_case.h"
 #include "common/program_folder.h"
 
@@ -20,14 +23,20 @@ std::string_view TrimSpaces(std::string_view text) {
     return text;
 }
 
-// What a value may hold so that it stays on its own line and reads back as written.
+// Appends what a value may hold so that it stays on its own line and reads back as written: the
+// value up to a zero character, with its line breaks as blanks.
+void AppendOneLineValue(std::string& text, std::string_view value) {
+    const std::size_t from = text.size();
+    text.append(value.substr(0, value.find('\0')));
+    std::replace_if(
+        text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+}
+
+// The same, as a text of its own.
 std::string OneLineValue(std::string_view value) {
-    std::string line(value.substr(0, value.find('\0')));
-    for (char& c : line) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
+    std::string line;
+    AppendOneLineValue(line, value);
     return line;
 }
 
@@ -238,7 +247,8 @@ std::string IniDocument::ValueIn(std::string_view bytes, std::string_view sectio
     const std::string_view sectionName = TrimSpaces(section);
     const std::string_view keyName = TrimSpaces(key);
     bool inSection = false;  // in the first section of the name
-    for (std::string_view line : TextLines(bytes)) {
+    while (!bytes.empty()) {
+        const std::string_view line = CutLine(bytes);
         const LineKind kind = KindOfLine(line);
         if (kind.kind == LineKind::Header) {
             if (inSection) {
@@ -317,7 +327,9 @@ void IniTextBuilder::Set(std::string_view section, std::string_view key, std::st
         section_ = name;
         started_ = true;
     }
-    text_.append(TrimSpaces(key)).append("=").append(OneLineValue(value)).append("\r\n");
+    text_.append(TrimSpaces(key)).append("=");
+    AppendOneLineValue(text_, value);
+    text_.append("\r\n");
 }
 
 bool SameKeyLayout(std::string_view first, std::string_view second) {
