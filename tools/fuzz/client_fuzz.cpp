@@ -1,6 +1,7 @@
 // libFuzzer over the client's handling of whatever a server sends: the bytes are cut into messages
 // as the link cuts them and each goes to the client's message dispatcher, on the offscreen
-// platform, with every modal window answered as soon as it opens.
+// platform, with every modal window answered as soon as it opens (the fuzz build's message boxes
+// answer without being built).
 //
 // Input: one byte of start, then the bytes the server sends. Start bit 0: the player is in the
 // game (as once the client has handled "LOGINOK" for slot 1 and "INGAME"); bit 1: a frame of the
