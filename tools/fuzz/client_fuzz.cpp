@@ -179,6 +179,16 @@ void Setup() {
         return;
     }
     done = true;
+    // The client's folder: the build's bitmaps, a maps folder for the cache, nothing else; and,
+    // where the session names none, the toolkit's runtime folder (Qt would make one in the
+    // temporary folder and leave it there).
+    const std::filesystem::path& folder = fuzz_folder::Make("client_fuzz");
+    std::error_code error;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        std::filesystem::create_directories(folder / "runtime", error);
+        std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all, error);
+        qputenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str());
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "client_fuzz";
@@ -186,9 +196,6 @@ void Setup() {
     new QApplication(argc, argv);
     QApplication::instance()->installEventFilter(new QtWidgetsUnpainted);
 
-    // The client's folder: the build's bitmaps, a maps folder for the cache, nothing else.
-    const std::filesystem::path& folder = fuzz_folder::Make("client_fuzz");
-    std::error_code error;
     std::filesystem::create_directory_symlink(std::filesystem::path(VELMAR_CLIENT_FOLDER) / "gfx",
                                               folder / "gfx", error);
     std::filesystem::create_directories(folder / "maps", error);

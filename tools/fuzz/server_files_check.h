@@ -2,10 +2,17 @@
 // own reader; then the folder is put back as it was before the input.
 #pragma once
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -98,25 +105,130 @@ inline void CheckWrittenFile(const std::string& name, const std::string& bytes,
     }
 }
 
+// The names under a folder that were written, made, moved or removed since the last Take, from
+// the kernel's notices: a fuzz input touches a few files, and walking the whole folder after each
+// one would cost more than most inputs do.
+class FolderChanges {
+  public:
+    explicit FolderChanges(const std::filesystem::path& folder)
+        : folder_(folder), notices_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        WatchTree(folder_, "");
+    }
+    ~FolderChanges() {
+        if (notices_ >= 0) {
+            ::close(notices_);
+        }
+    }
+    FolderChanges(const FolderChanges&) = delete;
+    FolderChanges& operator=(const FolderChanges&) = delete;
+
+    // The names (relative to the folder) changed since the last call; nothing when the notices
+    // cannot tell (none to be had, some lost, or a folder made), and the whole folder must be seen.
+    std::optional<std::set<std::string>> Take() {
+        std::set<std::string> names;
+        bool whole = notices_ < 0;
+        alignas(inotify_event) char buffer[16384];
+        while (notices_ >= 0) {
+            const ssize_t got = ::read(notices_, buffer, sizeof buffer);
+            if (got <= 0) {
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
+                const auto folder = folders_.find(notice->wd);
+                if ((notice->mask & IN_Q_OVERFLOW) != 0 || folder == folders_.end()) {
+                    whole = true;
+                    continue;
+                }
+                if ((notice->mask & IN_IGNORED) != 0) {
+                    folders_.erase(folder);
+                    continue;
+                }
+                const std::string name = folder->second.empty()
+                                             ? std::string(notice->name)
+                                             : folder->second + "/" + notice->name;
+                if ((notice->mask & IN_ISDIR) != 0) {
+                    whole = true;
+                    if ((notice->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+                        WatchTree(folder_ / name, name);
+                    }
+                    continue;
+                }
+                names.insert(name);
+            }
+        }
+        if (whole) {
+            return std::nullopt;
+        }
+        return names;
+    }
+
+  private:
+    void WatchTree(const std::filesystem::path& path, const std::string& relative) {
+        if (notices_ < 0) {
+            return;
+        }
+        const int watch = inotify_add_watch(notices_, path.c_str(),
+                                            IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE |
+                                                IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+        if (watch < 0) {
+            return;
+        }
+        folders_[watch] = relative;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+            if (entry.is_directory(error) && !entry.is_symlink(error)) {
+                const std::string name = entry.path().filename().string();
+                WatchTree(entry.path(), relative.empty() ? name : relative + "/" + name);
+            }
+        }
+    }
+
+    std::filesystem::path folder_;
+    int notices_;
+    std::map<int, std::string> folders_;  // each watched folder, relative to the top one
+};
+
 // Checks every file that differs from the base, then makes the folder the base again (the base
 // learns when its files were put back). A file written again with bytes already checked under its
-// name (a player who leaves twice the same way) is not checked again.
+// name (a player who leaves twice the same way) is not checked again. With changes, only the names
+// they report are looked at (the whole folder when they cannot tell).
 inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFiles& base,
-                                 const FileCheckFailure& fail) {
+                                 const FileCheckFailure& fail, FolderChanges* changes = nullptr) {
     static std::unordered_set<std::size_t> checked;  // the hashes of name and bytes
-    const ServerFiles now = ReadServerFiles(folder, &base);
+    const std::optional<std::set<std::string>> named =
+        changes != nullptr ? changes->Take() : std::nullopt;
+    ServerFiles now;
+    if (named) {
+        for (const std::string& name : *named) {
+            if (auto bytes = ReadWholeFile(folder / name)) {
+                now[name] = {std::move(*bytes), {}};
+            }
+        }
+    } else {
+        now = ReadServerFiles(folder, &base);
+    }
+    // Written over in place: between two inputs nothing else has the file open.
     auto putBack = [&](const std::string& name, ServerFile& file) {
-        ReplaceFile(folder / name, file.bytes, FileSync::Unsynced);
-        std::error_code error;
-        file.written = std::filesystem::last_write_time(folder / name, error);
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << file.bytes;
+        if (!named) {
+            std::error_code error;
+            file.written = std::filesystem::last_write_time(folder / name, error);
+        }
     };
     for (const auto& [name, file] : now) {
         const auto old = base.find(name);
-        if (old != base.end() && old->second.written == file.written) {
+        if (!named && old != base.end() && old->second.written == file.written) {
             continue;
         }
         if (old != base.end() && old->second.bytes == file.bytes) {
-            old->second.written = file.written;
+            if (!named) {
+                old->second.written = file.written;
+            }
             continue;
         }
         const std::hash<std::string> hash;
@@ -135,8 +247,11 @@ inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFile
         }
     }
     for (auto& [name, file] : base) {
-        if (!now.contains(name)) {
+        if (!now.contains(name) && (!named || named->contains(name))) {
             putBack(name, file);
         }
+    }
+    if (changes != nullptr) {
+        changes->Take();  // the notices of the files just put back
     }
 }

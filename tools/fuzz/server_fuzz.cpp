@@ -180,6 +180,7 @@ struct Snapshot {
 };
 Snapshot* snapshot = nullptr;
 ServerFiles* baseFiles = nullptr;
+FolderChanges* folderChanges = nullptr;
 
 struct Player {
     int level = 0;
@@ -547,6 +548,7 @@ void Setup() {
                             MaxClasses, Items,      Npcs,        Shops,    Spells};
     RestoreWorld();
     baseFiles = new ServerFiles(ReadServerFiles(folder));
+    folderChanges = new FolderChanges(folder);
 
     // Every set of players already in the world.
     startStates = new std::array<StartState, 1 << Players>;
@@ -560,7 +562,8 @@ void Setup() {
             }
         }
         (*startStates)[mask] = SaveStart();
-        CheckAndRestoreFiles(folder, *baseFiles, [](const std::string& what) { Fail(what); });
+        CheckAndRestoreFiles(
+            folder, *baseFiles, [](const std::string& what) { Fail(what); }, folderChanges);
         RestoreWorld();
     }
 }
@@ -615,7 +618,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string name = std::to_string(std::hash<std::string_view>{}(input));
         std::ofstream(std::filesystem::path(captureFolder) / name, std::ios::binary) << captured;
     }
-    CheckAndRestoreFiles(ProgramFolder(), *baseFiles, [](const std::string& what) { Fail(what); });
+    CheckAndRestoreFiles(
+        ProgramFolder(), *baseFiles, [](const std::string& what) { Fail(what); }, folderChanges);
     RestoreWorld();
     return 0;
 }
