@@ -1,6 +1,8 @@
 // Account files, characters and the character-name list.
 #include "server/world/account_files.h"
 
+#include <array>
+#include <string>
 #include <system_error>
 
 #include "common/ascii_case.h"
@@ -35,6 +37,29 @@ std::string CharSection(int charNum) {
     return "CHAR" + NumberText(charNum);
 }
 
+// The numbered keys of a character, made once rather than for every key of every read and write.
+struct NumberedKeys {
+    std::array<std::string, InventorySize + 1> invItemNum, invItemVal, invItemDur;
+    std::array<std::string, SpellSlotCount + 1> spell;
+};
+
+const NumberedKeys& CharacterNumberedKeys() {
+    static const NumberedKeys keys = [] {
+        NumberedKeys made;
+        for (int n = 1; n <= InventorySize; ++n) {
+            const std::string suffix = NumberText(n);
+            made.invItemNum[n] = "InvItemNum" + suffix;
+            made.invItemVal[n] = "InvItemVal" + suffix;
+            made.invItemDur[n] = "InvItemDur" + suffix;
+        }
+        for (int n = 1; n <= SpellSlotCount; ++n) {
+            made.spell[n] = "Spell" + NumberText(n);
+        }
+        return made;
+    }();
+    return keys;
+}
+
 // Every key of a character in its file order; the reader and the writer both go through it.
 template <typename Record, typename Fields>
 void CharacterFields(Record& c, Fields& f) {
@@ -63,14 +88,14 @@ void CharacterFields(Record& c, Fields& f) {
     f.Number("X", c.X);
     f.Number("Y", c.Y);
     f.Number("Dir", c.Dir);
+    const NumberedKeys& keys = CharacterNumberedKeys();
     for (int n = 1; n <= InventorySize; ++n) {
-        const std::string suffix = NumberText(n);
-        f.Number("InvItemNum" + suffix, c.Inv[n].Num);
-        f.Number("InvItemVal" + suffix, c.Inv[n].Value);
-        f.Number("InvItemDur" + suffix, c.Inv[n].Dur);
+        f.Number(keys.invItemNum[n], c.Inv[n].Num);
+        f.Number(keys.invItemVal[n], c.Inv[n].Value);
+        f.Number(keys.invItemDur[n], c.Inv[n].Dur);
     }
     for (int n = 1; n <= SpellSlotCount; ++n) {
-        f.Number("Spell" + NumberText(n), c.Spell[n]);
+        f.Number(keys.spell[n], c.Spell[n]);
     }
 }
 
