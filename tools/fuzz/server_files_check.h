@@ -193,10 +193,11 @@ class FolderChanges {
     std::map<int, std::string> folders_;  // each watched folder, relative to the top one
 };
 
-// Checks every file that differs from the base, then makes the folder the base again (the base
-// learns when its files were put back). A file written again with bytes already checked under its
-// name (a player who leaves twice the same way) is not checked again. With changes, only the names
-// they report are looked at (the whole folder when they cannot tell).
+// Checks every file that differs from the base, then makes the folder the base again. A file
+// written again with bytes already checked under its name (a player who leaves twice the same way)
+// is not checked again. With changes, only the names they report are looked at; without them (or
+// when they cannot tell) the whole folder is walked, and the base learns when its files were put
+// back, so that the next walk reads only the files written since.
 inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFiles& base,
                                  const FileCheckFailure& fail, FolderChanges* changes = nullptr) {
     static std::unordered_set<std::size_t> checked;  // the hashes of name and bytes
