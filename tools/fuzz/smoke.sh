@@ -15,13 +15,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/findings"
 
-# The targets run side by side; new inputs go to a scratch folder, never into the seeds.
+# The targets run side by side; new inputs go to a scratch folder, never into the seeds (libFuzzer
+# writes them into the first folder it is given, so the scratch folder comes first).
 run() {
     local name=$1
     shift
     mkdir -p "$work/$name"
-    if ! "$build/tools/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$name-" "$@" "$work/$name" >"$work/$name.log" 2>&1; then
+    if ! "$build/tools/$name" "$work/$name" -max_total_time="$seconds" -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$build/findings/$name-" "$@" \
+        >"$work/$name.log" 2>&1; then
         tail -n 60 "$work/$name.log"
         echo "$name found a fault; the input is in $build/findings/"
         return 1
