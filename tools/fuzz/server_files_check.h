@@ -195,14 +195,13 @@ class FolderChanges {
 
 // Checks every file that differs from the base, then makes the folder the base again. A file
 // written again with bytes already checked under its name (a player who leaves twice the same way)
-// is not checked again. With changes, only the names they report are looked at; without them (or
-// when they cannot tell) the whole folder is walked, and the base learns when its files were put
-// back, so that the next walk reads only the files written since.
+// is not checked again. Only the names the changes report are looked at; when they cannot tell,
+// the whole folder is walked, and the base learns when its files were put back, so that the next
+// walk reads only the files written since.
 inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFiles& base,
-                                 const FileCheckFailure& fail, FolderChanges* changes = nullptr) {
+                                 const FileCheckFailure& fail, FolderChanges& changes) {
     static std::unordered_set<std::size_t> checked;  // the hashes of name and bytes
-    const std::optional<std::set<std::string>> named =
-        changes != nullptr ? changes->Take() : std::nullopt;
+    const std::optional<std::set<std::string>> named = changes.Take();
     ServerFiles now;
     if (named) {
         for (const std::string& name : *named) {
@@ -252,7 +251,5 @@ inline void CheckAndRestoreFiles(const std::filesystem::path& folder, ServerFile
             putBack(name, file);
         }
     }
-    if (changes != nullptr) {
-        changes->Take();  // the notices of the files just put back
-    }
+    changes.Take();  // the notices of the files just put back
 }

@@ -563,7 +563,7 @@ void Setup() {
         }
         (*startStates)[mask] = SaveStart();
         CheckAndRestoreFiles(
-            folder, *baseFiles, [](const std::string& what) { Fail(what); }, folderChanges);
+            folder, *baseFiles, [](const std::string& what) { Fail(what); }, *folderChanges);
         RestoreWorld();
     }
 }
@@ -619,7 +619,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(std::filesystem::path(captureFolder) / name, std::ios::binary) << captured;
     }
     CheckAndRestoreFiles(
-        ProgramFolder(), *baseFiles, [](const std::string& what) { Fail(what); }, folderChanges);
+        ProgramFolder(), *baseFiles, [](const std::string& what) { Fail(what); }, *folderChanges);
     RestoreWorld();
     return 0;
 }
