@@ -13,6 +13,7 @@
 #include "client/input/chat_line.h"
 #include "client/input/keyboard_input.h"
 #include "client/input/player_actions.h"
+#include "client/view/chat_log.h"
 #include "client/view/game_panels.h"
 #include "common/game_constants.h"
 
@@ -89,6 +90,7 @@ GameWindow::GameWindow() {
     txtChat->setObjectName(QStringLiteral("txtChat"));
     txtChat->setGeometry(ChatLogPlace);
     txtChat->setReadOnly(true);
+    StyleChatLog(*txtChat);
 
     picGUI = AddPanel(this, "picGUI", SideBarPlace, QColor(232, 222, 196));
     lblName = AddLabel(picGUI, "lblName", QStringLiteral("Velmar"), QRect(0, 8, 132, 20),

@@ -163,7 +163,7 @@ TEST_F(ClientAgainstServer, NewAccountAndCharacterEnterTheGameWindowWithTheGreet
     EXPECT_EQ(ChatLogLines(),
               (ChatLines{
                   {"Mira has joined Velmar Engine!", "#808080"},
-                  {"Welcome to Velmar Engine!  Version 0.0.1", "#0000ff"},
+                  {"Welcome to Velmar Engine!  Version 0.0.1", "#6868ff"},
                   {"Type /help for help on commands.  Use arrow keys to move, hold down shift "
                    "to run, and use ctrl to attack.",
                    "#008080"},

@@ -26,7 +26,7 @@ std::vector<LogLine> ChatLogLines() {
         const QColor colour = block.begin().fragment().charFormat().foreground().color();
         int color = -1;
         for (int c = 0; c < 16; ++c) {
-            if (TextColorRgb(c) == colour) {
+            if (ChatLogColor(c) == colour) {
                 color = c;
             }
         }

@@ -326,7 +326,7 @@ TEST_F(DispatchTest, ChatMessagesAppendColouredLines) {
     EXPECT_EQ(ChatLines(), (std::vector<std::pair<std::string, QColor>>{
                                {"Aldric has joined Velmar Engine!", QColor(128, 128, 128)},
                                {"Stay out of the caves.", QColor(255, 0, 0)},
-                               {"A wolf howls.", QColor(0, 0, 0)},
+                               {"A wolf howls.", QColor(96, 96, 96)},  // black, lightened
                                {"Reboot soon", QColor(255, 255, 255)},
                                {"hello", QColor(0, 128, 128)},
                                {"hi all", QColor(255, 0, 255)},

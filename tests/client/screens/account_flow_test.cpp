@@ -190,7 +190,7 @@ TEST_F(AccountFlowTest, UsingACharacterEntersTheGameWindowWithTheGreeting) {
     }
     EXPECT_EQ(lines, (std::vector<std::pair<std::string, QColor>>{
                          {"Aldric has joined Velmar Engine!", QColor(128, 128, 128)},
-                         {"Welcome to Velmar Engine!  Version 0.0.1", QColor(0, 0, 255)},
+                         {"Welcome to Velmar Engine!  Version 0.0.1", QColor(104, 104, 255)},
                          {"Type /help for help on commands.  Use arrow keys to move, hold down "
                           "shift to run, and use ctrl to attack.",
                           QColor(0, 128, 128)},
