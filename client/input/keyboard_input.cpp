@@ -1,12 +1,16 @@
 // The held-key flags and the game window's key preview.
 #include "client/input/keyboard_input.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "client/input/chat_line.h"
 #include "client/input/player_actions.h"
+#include "client/view/widget_text.h"
 #include "client/world/client_tables.h"
+#include "common/chat_characters.h"
 
 namespace {
 
@@ -91,12 +95,13 @@ int KeyCodeOf(const QKeyEvent& event) {
     }
 }
 
-GameKeyPreview::GameKeyPreview(QWidget* window) : QObject(window), window_(window) {}
+GameKeyPreview::GameKeyPreview(QWidget* window, QLineEdit* chatLine)
+    : QObject(window), window_(window), chatLine_(chatLine) {}
 
 bool GameKeyPreview::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
     if ((press || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
-        const auto& key = static_cast<const QKeyEvent&>(*event);
+        auto& key = static_cast<QKeyEvent&>(*event);
         auto* widget = static_cast<QWidget*>(watched);
         // A key the focused control does not take travels on to its parents; only its first
         // receiver (the focused control, or the window when none has the focus) counts it. A held
@@ -105,8 +110,16 @@ bool GameKeyPreview::eventFilter(QObject* watched, QEvent* event) {
         QWidget* focus = window_->focusWidget();
         if (widget->window() == window_ && widget == (focus != nullptr ? focus : window_)) {
             if (press) {
+                ChatInput = BoxText(*chatLine_);
                 OnMoveKeyChange(true, KeyCodeOf(key));
-                OnChatKey(KeyAsciiOf(key));
+                const int keyAscii = KeyAsciiOf(key);
+                OnChatKey(keyAscii);
+                if (widget != chatLine_ &&
+                    (IsChatCharacter(keyAscii) || keyAscii == KeyAsciiBackspace)) {
+                    // The box is not the first receiver, so this filter passes it by.
+                    QCoreApplication::sendEvent(chatLine_, &key);
+                    return true;
+                }
             } else if (!key.isAutoRepeat()) {
                 OnMoveKeyChange(false, KeyCodeOf(key));
             }

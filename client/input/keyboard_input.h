@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 // The key codes the game acts on.
@@ -28,16 +29,21 @@ int KeyCodeOf(const QKeyEvent& event);
 
 // The game window's one preview of its keys: sees every key pressed or released in the window
 // before the control with the focus does, whichever control that is, and hands a press first to
-// OnMoveKeyChange and then to the chat line (OnChatKey), a release to OnMoveKeyChange; the control
-// then handles the key as usual. Enter thereby asks to pick up while the chat line still holds
-// what was typed, before the chat line says it and empties it. Install it on the application.
+// OnMoveKeyChange and then to the chat line (OnChatKey), a release to OnMoveKeyChange. The chat
+// line's box is the master copy of ChatInput, so each press first takes the box's text: Enter
+// thereby asks to pick up while the chat line still holds what was typed, before the chat line
+// says it and empties it. A character or Backspace typed while another control of the window has
+// the focus (the view, a list, the map editor's panel) is typed into the chat line's box instead,
+// so nothing typed is lost and no control acts on it; every other key is then handled by the
+// control as usual. Install it on the application.
 class GameKeyPreview : public QObject {
   public:
-    explicit GameKeyPreview(QWidget* window);
+    GameKeyPreview(QWidget* window, QLineEdit* chatLine);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* window_;
+    QLineEdit* chatLine_;
 };

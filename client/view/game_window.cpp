@@ -110,7 +110,7 @@ GameWindow::GameWindow() {
     lstSpells = AddListPanel(picPlayerSpells, "lstSpells", "Spells");
     AddGamePanels(*this);
 
-    QApplication::instance()->installEventFilter(new GameKeyPreview(this));
+    QApplication::instance()->installEventFilter(new GameKeyPreview(this, txtMyChat));
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
