@@ -1,6 +1,7 @@
 // The map editor.
 #include "client/editors/map_editor.h"
 
+#include <QButtonGroup>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -110,10 +111,15 @@ class PaletteSheet : public QWidget {
     QImage sheet_;
 };
 
-QRadioButton* AddOption(QWidget& parent, const char* name, const char* caption, QRect where) {
+// The panel's three option sets (mode, layer, attribute) each have a group of their own: the
+// automatic exclusivity of radio buttons would take the frames' options as siblings of the mode
+// options, and a click on the chosen mode could then take it away.
+QRadioButton* AddOption(QWidget& parent, QButtonGroup& group, const char* name, const char* caption,
+                        QRect where) {
     auto* option = new QRadioButton(QString::fromLatin1(caption), &parent);
     option->setObjectName(QString::fromLatin1(name));
     option->setGeometry(where);
+    group.addButton(option);
     return option;
 }
 
@@ -158,16 +164,19 @@ QWidget* MakePanel(QWidget& window) {
     picSelect->setObjectName(QStringLiteral("picSelect"));
     picSelect->setGeometry(4, 236, TileSize, TileSize);
 
-    auto* optLayers = AddOption(*panel, "optLayers", "Layers", QRect(44, 236, 90, 16));
-    auto* optAttribs = AddOption(*panel, "optAttribs", "Attributes", QRect(44, 254, 110, 16));
+    auto* modes = new QButtonGroup(panel);
+    auto* optLayers = AddOption(*panel, *modes, "optLayers", "Layers", QRect(44, 236, 90, 16));
+    auto* optAttribs =
+        AddOption(*panel, *modes, "optAttribs", "Attributes", QRect(44, 254, 110, 16));
     optLayers->setChecked(true);
 
     const QRect framePlace(4, 274, 249, 116);
     auto* fraLayers = new QGroupBox(QStringLiteral("Layers"), panel);
     fraLayers->setObjectName(QStringLiteral("fraLayers"));
     fraLayers->setGeometry(framePlace);
+    auto* layers = new QButtonGroup(fraLayers);
     for (std::size_t n = 0; n < LayerOptions.size(); ++n) {
-        AddOption(*fraLayers, LayerOptions[n].name, LayerOptions[n].caption,
+        AddOption(*fraLayers, *layers, LayerOptions[n].name, LayerOptions[n].caption,
                   QRect(8, 18 + 18 * static_cast<int>(n), 110, 16));
     }
     fraLayers->findChild<QRadioButton*>(QStringLiteral("optGround"))->setChecked(true);
@@ -176,9 +185,10 @@ QWidget* MakePanel(QWidget& window) {
     auto* fraAttribs = new QGroupBox(QStringLiteral("Attributes"), panel);
     fraAttribs->setObjectName(QStringLiteral("fraAttribs"));
     fraAttribs->setGeometry(framePlace);
+    auto* attributes = new QButtonGroup(fraAttribs);
     for (std::size_t n = 0; n < AttributeOptions.size(); ++n) {
         const AttributeOption& option = AttributeOptions[n];
-        auto* button = AddOption(*fraAttribs, option.name, option.caption,
+        auto* button = AddOption(*fraAttribs, *attributes, option.name, option.caption,
                                  QRect(8, 18 + 15 * static_cast<int>(n), 110, 15));
         if (option.showDialog != nullptr) {
             QObject::connect(button, &QRadioButton::clicked, option.showDialog);
