@@ -15,9 +15,9 @@ QColor TextColorRgb(int color);
 inline constexpr QRgb ChatLogBackground = qRgb(0, 0, 0);
 
 // The colour a line of that TextColor value is written in in the chat log: the palette's, except
-// that the darkest entries (black, blue, red, magenta and light blue), which no background that
-// also carries bright white can show at a contrast of 3:1, are drawn lighter with their hue kept;
-// black for any other value.
+// that the darkest entries (black, blue, red, magenta and light blue), which fall short of a
+// contrast of 3:1 on the black background, are drawn lighter with their hue kept (no background
+// shows the whole palette at 3:1); black for any other value.
 QColor ChatLogColor(int color);
 
 // Gives the chat log its background.

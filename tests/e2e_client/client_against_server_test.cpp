@@ -288,8 +288,10 @@ TEST_F(ClientAgainstServer, TheRightArrowWalksToTheEdgeAndIntoTheNextMap) {
     world.Stop();
 }
 
-// The starter world as a new player first sees it: the town with its trader and villager,
-// written as starter_town.png under the build's screenshots folder (docs/town.png is a copy).
+// The starter world as a new player first sees it: the town with its trader and villager, and
+// the chat log with the greeting and the answer to "/stats" typed on the keyboard. The game
+// window is written as starter_town.png under the build's screenshots folder (docs/town.png is a
+// copy).
 TEST_F(ClientAgainstServer, ANewCharacterOfTheStarterWorldStandsInTheTown) {
     HoldmarProcess server(ServerWorld::Starter);
     ASSERT_TRUE(server.Start()) << server.Errors();
@@ -320,9 +322,23 @@ TEST_F(ClientAgainstServer, ANewCharacterOfTheStarterWorldStandsInTheTown) {
     EXPECT_EQ(wren.Y, 6);
     const QImage& shown = frmVelmar().picScreen->ShownFrame();
     ASSERT_EQ(shown.size(), QSize(ViewWidth, ViewHeight));
+
+    for (const char c : std::string("/stats")) {
+        QTest::keyClick(frmVelmar().windowHandle(), c);
+    }
+    QTest::keyClick(frmVelmar().windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const ChatLines lines = ChatLogLines();
+            return !lines.empty() && lines.back().first.starts_with("Critical Hit Chance: ");
+        },
+        ServerAnswerMs));
+    // The stats come in the server's bright white.
+    EXPECT_EQ(ChatLogLines().back().second, "#ffffff");
+    QTest::qWait(100);
     const QDir folder(QString::fromStdString((BuildFolder() / "screenshots").string()));
     ASSERT_TRUE(QDir().mkpath(folder.path()));
-    EXPECT_TRUE(shown.save(folder.filePath(QStringLiteral("starter_town.png"))));
+    EXPECT_TRUE(frmVelmar().grab().save(folder.filePath(QStringLiteral("starter_town.png"))));
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
