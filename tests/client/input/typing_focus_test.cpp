@@ -131,6 +131,12 @@ TEST_F(TypingFocus, ATypedLineReachesTheChatLineAndIsSaidWhereverTheFocusWent) {
              QTest::mouseClick(&EditorControl("optAttribs"), Qt::LeftButton);
              QTest::mouseClick(&EditorControl("cmdCancel"), Qt::LeftButton);
          }},
+        {"the map editor closed by Send",
+         [](TypingFocus&) {
+             Dispatch({"editmap"});
+             QTest::mouseClick(&EditorControl("scrlPicture"), Qt::LeftButton);
+             QTest::mouseClick(&EditorControl("cmdSend"), Qt::LeftButton);
+         }},
         {"a click on the chat log, the window losing and regaining the focus",
          [&](TypingFocus&) {
              QTest::mouseClick(window.txtChat->viewport(), Qt::LeftButton);
