@@ -151,12 +151,17 @@ void ReportUnsaved(const std::string& login) {
 }
 
 void LogFileStore(const std::filesystem::path& file, std::error_code why) {
-    const bool account =
-        file.parent_path() == PathInProgramFolder("accounts") && file.extension() == ".ini";
-    const std::string name =
-        account ? "The account " + file.stem().string() : "The file " + file.string();
     const QueuedFile* state = QueuedFileState(file);
     const bool removal = state != nullptr && state->removed;
+    std::string name = "The file " + file.string();
+    if (file.parent_path() == PathInProgramFolder("accounts") && file.extension() == ".ini") {
+        // The login as the account holds it; a removed one has only its file's name.
+        std::string login;
+        if (state != nullptr && !removal) {
+            login = TrimBlanks(IniDocument::ValueIn(*state->bytes, GeneralSection, "Login"));
+        }
+        name = "The account " + (login.empty() ? file.stem().string() : login);
+    }
     if (why) {
         AppendConsoleLine(name + (removal ? " could not be deleted: " : " could not be saved: ") +
                           why.message() + ". It is kept and tried again at the next save.");
