@@ -1,10 +1,12 @@
 // The real server when the disk refuses an account's save: the player's progress stays what the
-// account holds, the log says so once, a later save stores it, and a shut-down that cannot store
-// it ends with 1.
+// account holds, the log says so once, a later save or the save tick stores it, and a shut-down
+// that cannot store it ends with 1.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/world_player.h"
@@ -59,6 +61,25 @@ TEST(FailedSave, ARefusedLeaveSaveIsWhatTheNextLoginGetsAndALaterSaveStoresIt) {
     world.Stop();  // SIGTERM, and the exit code 0: everything is stored
     std::fprintf(stderr, "%s", world.Process().Output().c_str());
     EXPECT_FALSE(world.Process().WaitForOutput(Refused, 2, 0)) << world.Process().Output();
+}
+
+TEST(FailedSave, ARefusedLeaveSaveIsTriedAgainWithNobodyOnline) {
+    SeededServer world;
+    world.AddAccount("AnnAcct", "pw1", {{"Ann", 0, 1, 4, 4}});
+    world.Start({"--autosave-seconds", "1"});  // a save tick every 100 ms
+    const std::filesystem::path refusal = world.Process().Folder() / "accounts/annacct.ini.tmp";
+    std::filesystem::create_directory(refusal);
+    ASSERT_EQ(VisitAndStepUp(), (Pieces{"4", "4"}));
+    ASSERT_TRUE(world.Process().WaitForOutput("Ann has disconnected"));
+    // The leave save, the last of Ann's, has long come back refused (the autosaves before it
+    // were refused too, and said so).
+    std::this_thread::sleep_for(std::chrono::milliseconds(QuietMs));
+    ASSERT_TRUE(world.Process().WaitForOutput(Refused, 1, 0));
+
+    std::filesystem::remove(refusal);
+    EXPECT_TRUE(world.Process().WaitForOutput("The account AnnAcct has been saved."));
+    EXPECT_NE(world.Process().ReadFile("accounts/annacct.ini").find("Y= 3"), std::string::npos);
+    world.Stop();
 }
 
 TEST(FailedSave, AShutDownThatCannotStoreAnAccountEndsWithOne) {
