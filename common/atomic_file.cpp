@@ -1,4 +1,4 @@
-// Whole-file reads, and replacement through a temporary file and a rename.
+// Whole-file reads, replacement through a temporary file and a rename, appends and removals.
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <set>
+#include <map>
 #include <system_error>
 
 namespace {
@@ -17,72 +16,94 @@ struct Job {
     std::filesystem::path temporary;
     std::string_view bytes;
     int fd = -1;
-    bool ok = true;
+    int error = 0;  // why the file was not stored; 0 while it may still be
+    bool Ok() const { return error == 0; }
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
+// The fuzz build never waits for the disk.
+FileSync Effective(FileSync sync) {
+#ifdef VELMAR_FUZZ_UNSYNCED_FILES
+    static_cast<void>(sync);
+    return FileSync::Unsynced;
+#else
+    return sync;
+#endif
+}
+
+bool Answer(int error, std::error_code* why) {
+    if (error != 0 && why != nullptr) {
+        *why = std::error_code(error, std::generic_category());
+    }
+    return error == 0;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
 }
 
-void Abandon(Job& job) {
+// Called with the reason at hand, before close and unlink can change errno.
+void Abandon(Job& job, int error) {
     if (job.fd >= 0) {
         ::close(job.fd);
         job.fd = -1;
     }
     ::unlink(job.temporary.c_str());
-    job.ok = false;
+    job.error = error;
 }
 
 void WriteTemporary(Job& job) {
     job.fd = ::open(job.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (job.fd < 0) {
-        job.ok = false;
+        job.error = errno;
         return;
     }
-    if (!WriteAll(job.fd, job.bytes)) {
-        Abandon(job);
+    if (const int error = WriteAll(job.fd, job.bytes)) {
+        Abandon(job, error);
     }
 }
 
 void FlushTemporary(Job& job, FileSync sync) {
-    if (!job.ok) {
+    if (!job.Ok()) {
         return;
     }
     if (sync == FileSync::Durable && ::fsync(job.fd) != 0) {
-        Abandon(job);
+        Abandon(job, errno);
         return;
     }
     const int closed = ::close(job.fd);
     job.fd = -1;
     if (closed != 0) {
-        Abandon(job);
+        Abandon(job, errno);
     }
 }
 
 void RenameOver(Job& job) {
-    if (job.ok && ::rename(job.temporary.c_str(), job.file.c_str()) != 0) {
-        Abandon(job);
+    if (job.Ok() && ::rename(job.temporary.c_str(), job.file.c_str()) != 0) {
+        Abandon(job, errno);
     }
 }
 
-// The rename itself lives in the folder; without this a power cut may forget it.
-void SyncFolder(const std::filesystem::path& folder) {
+// A rename, a new file or a removal lives in the folder; without this a power cut may forget it.
+// The reason when the folder could not be flushed, else 0.
+int SyncFolder(const std::filesystem::path& folder) {
     const int fd =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0) {
+        return errno;
     }
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 std::filesystem::path TemporaryFor(const std::filesystem::path& file) {
@@ -92,9 +113,7 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& file) {
 }
 
 bool Run(std::vector<Job>& jobs, FileSync sync) {
-#ifdef VELMAR_FUZZ_UNSYNCED_FILES
-    sync = FileSync::Unsynced;  // the fuzz build never waits for the disk
-#endif
+    sync = Effective(sync);
     for (Job& job : jobs) {
         WriteTemporary(job);
     }
@@ -102,7 +121,7 @@ bool Run(std::vector<Job>& jobs, FileSync sync) {
         // Start every file's writeback first, so the disk takes them together rather than one
         // fsync at a time.
         for (Job& job : jobs) {
-            if (job.ok) {
+            if (job.Ok()) {
                 ::sync_file_range(job.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
             }
         }
@@ -110,19 +129,26 @@ bool Run(std::vector<Job>& jobs, FileSync sync) {
     for (Job& job : jobs) {
         FlushTemporary(job, sync);
     }
-    std::set<std::filesystem::path> folders;
-    bool allStored = true;
+    std::map<std::filesystem::path, int> folders;
     for (Job& job : jobs) {
         RenameOver(job);
-        allStored = allStored && job.ok;
-        if (job.ok) {
-            folders.insert(job.file.parent_path());
+        if (job.Ok()) {
+            folders.emplace(job.file.parent_path(), 0);
         }
     }
     if (sync == FileSync::Durable) {
-        for (const auto& folder : folders) {
-            SyncFolder(folder);
+        for (auto& [folder, error] : folders) {
+            error = SyncFolder(folder);
         }
+        for (Job& job : jobs) {
+            if (job.Ok()) {
+                job.error = folders[job.file.parent_path()];
+            }
+        }
+    }
+    bool allStored = true;
+    for (const Job& job : jobs) {
+        allStored = allStored && job.Ok();
     }
     return allStored;
 }
@@ -175,17 +201,19 @@ bool RegularFileExists(const std::filesystem::path& file) {
     return std::filesystem::is_regular_file(file, error);
 }
 
-bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, FileSync sync) {
-    return ReplaceFileThrough(file, TemporaryFor(file), bytes, sync);
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, FileSync sync,
+                 std::error_code* why) {
+    return ReplaceFileThrough(file, TemporaryFor(file), bytes, sync, why);
 }
 
 bool ReplaceFileThrough(const std::filesystem::path& file, const std::filesystem::path& temporary,
-                        std::string_view bytes, FileSync sync) {
+                        std::string_view bytes, FileSync sync, std::error_code* why) {
     std::vector<Job> jobs(1);
     jobs[0].file = file;
     jobs[0].temporary = temporary;
     jobs[0].bytes = bytes;
-    return Run(jobs, sync);
+    Run(jobs, sync);
+    return Answer(jobs[0].error, why);
 }
 
 void FileReplaceBatch::Add(const std::filesystem::path& file, std::string bytes) {
@@ -198,7 +226,7 @@ void FileReplaceBatch::Add(const std::filesystem::path& file, std::string bytes)
     pending_.push_back({file, std::move(bytes)});
 }
 
-bool FileReplaceBatch::Commit(FileSync sync) {
+bool FileReplaceBatch::Commit(FileSync sync, std::vector<Failure>* failed) {
     std::vector<Job> jobs(pending_.size());
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         jobs[i].file = pending_[i].file;
@@ -207,24 +235,53 @@ bool FileReplaceBatch::Commit(FileSync sync) {
     }
     const bool allStored = Run(jobs, sync);
     pending_.clear();
-    return allStored;
-}
-
-bool AppendLine(const std::filesystem::path& file, std::string_view text) {
-    std::string line;
-    {
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        if (in && in.tellg() > 0) {
-            in.seekg(-1, std::ios::end);
-            if (in.get() != '\n') {
-                line = "\r\n";
+    if (failed != nullptr) {
+        for (const Job& job : jobs) {
+            if (!job.Ok()) {
+                failed->push_back({job.file, std::error_code(job.error, std::generic_category())});
             }
         }
     }
+    return allStored;
+}
+
+bool AppendLine(const std::filesystem::path& file, std::string_view text, FileSync sync,
+                std::error_code* why) {
+    sync = Effective(sync);
+    bool made = false;
+    int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        made = fd >= 0;
+    }
+    if (fd < 0) {
+        return Answer(errno, why);
+    }
+    std::string line;
+    struct stat status {};
+    char last = '\n';
+    if (::fstat(fd, &status) == 0 && status.st_size > 0 &&
+        ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n') {
+        line = "\r\n";
+    }
     line.append(text);
     line.append("\r\n");
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    int error = WriteAll(fd, line);
+    if (error == 0 && sync == FileSync::Durable && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && made && sync == FileSync::Durable) {
+        error = SyncFolder(file.parent_path());
+    }
+    return Answer(error, why);
+}
+
+bool RemoveFile(const std::filesystem::path& file, FileSync sync, std::error_code* why) {
+    if (::unlink(file.c_str()) != 0) {
+        return errno == ENOENT || Answer(errno, why);
+    }
+    return Answer(Effective(sync) == FileSync::Durable ? SyncFolder(file.parent_path()) : 0, why);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // The file's bytes; empty when it is missing, is not a regular file or cannot be read.
@@ -40,15 +41,21 @@ enum class FileSync {
     Unsynced,  // renamed without waiting for the disk: only a crash of the program is covered
 };
 
+// Every routine below that changes a file answers false when it could not, and then, when given
+// why, sets it to the reason (the system's error). A durable change that reached the file but not
+// the disk (its folder's sync failed) counts as not stored.
+
 // Replaces the file whole: the bytes go to a temporary file beside it (the file's name and
 // ".tmp"), are flushed, and that file is renamed over the old one. A crash, a kill or a full disk
 // leaves either the old file or the new one, never a part of either. False when the new bytes
-// could not be stored; the old file is then untouched and no temporary file is left.
+// could not be stored; the old file is then untouched (unless only the folder's sync failed) and
+// no temporary file is left.
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
-                 FileSync sync = FileSync::Durable);
+                 FileSync sync = FileSync::Durable, std::error_code* why = nullptr);
 // The same with a temporary file of the caller's choice (it must lie in the file's folder).
 bool ReplaceFileThrough(const std::filesystem::path& file, const std::filesystem::path& temporary,
-                        std::string_view bytes, FileSync sync = FileSync::Durable);
+                        std::string_view bytes, FileSync sync = FileSync::Durable,
+                        std::error_code* why = nullptr);
 
 // Several replacements that wait for the disk once: every temporary file is written first, then
 // all are flushed, then each is renamed over its file. Each file on its own still changes only
@@ -57,8 +64,13 @@ class FileReplaceBatch {
   public:
     // A second Add of the same file replaces the first one's bytes.
     void Add(const std::filesystem::path& file, std::string bytes);
-    // Replaces every file added; true when all of them were stored. The batch is empty afterwards.
-    bool Commit(FileSync sync = FileSync::Durable);
+    struct Failure {
+        std::filesystem::path file;
+        std::error_code why;
+    };
+    // Replaces every file added; true when all of them were stored, else each file that was not is
+    // added to failed when given. The batch is empty afterwards.
+    bool Commit(FileSync sync = FileSync::Durable, std::vector<Failure>* failed = nullptr);
     std::size_t Size() const { return pending_.size(); }
 
   private:
@@ -71,5 +83,12 @@ class FileReplaceBatch {
 
 // Appends the text and a carriage return and line feed, creating the file when it is missing but
 // never its folder. A file whose last line lost its line end (a hand edit, a crash mid-line) first
-// gets one, so the new line never runs into the old. False when it could not be written.
-bool AppendLine(const std::filesystem::path& file, std::string_view text);
+// gets one, so the new line never runs into the old. Durable: the file is flushed, and its folder
+// too when the file was made. False when it could not be written.
+bool AppendLine(const std::filesystem::path& file, std::string_view text,
+                FileSync sync = FileSync::Durable, std::error_code* why = nullptr);
+
+// Removes the file (not a folder); a missing file counts as removed. Durable: the folder is
+// flushed after, so that a power cut does not bring the file back.
+bool RemoveFile(const std::filesystem::path& file, FileSync sync = FileSync::Durable,
+                std::error_code* why = nullptr);

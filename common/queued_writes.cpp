@@ -1,10 +1,10 @@
-// The writer thread's queue of file writes, and the files' bytes while they wait in it.
+// The writer thread's queue of file writes, the files' bytes while they wait in it, and the files
+// whose last write failed.
 #include "common/queued_writes.h"
 
 #include <atomic>
 #include <future>
 #include <map>
-#include <system_error>
 
 #include "common/atomic_file.h"
 #include "common/background_work.h"
@@ -14,12 +14,19 @@ namespace {
 struct Pending {
     QueuedFile state;
     std::size_t queued = 0;
+    // The last write that came back failed: the disk holds older bytes than state.
+    bool unstored = false;
 };
 
-// Game thread only: the latest state of every file with a write in the queue.
+// Game thread only: the latest state of every file with a write in the queue or a failed one.
 std::map<std::filesystem::path, Pending>& PendingFiles() {
     static std::map<std::filesystem::path, Pending> files;
     return files;
+}
+
+FileStoreReport& StoreReport() {
+    static FileStoreReport report;
+    return report;
 }
 
 std::atomic<std::size_t> failures{0};
@@ -30,42 +37,83 @@ WorkerPool& Writer() {
     return writer;
 }
 
+// What one write did with each of its files, in their order: an empty reason when stored.
+using Outcomes = std::vector<std::error_code>;
+
 void Note(const std::filesystem::path& file, QueuedFile state) {
     Pending& pending = PendingFiles()[file];
     pending.state = std::move(state);
     ++pending.queued;
 }
 
-void Settle(const std::vector<std::filesystem::path>& files) {
-    for (const auto& file : files) {
-        const auto found = PendingFiles().find(file);
-        if (found != PendingFiles().end() && --found->second.queued == 0) {
-            PendingFiles().erase(found);  // the disk holds it now
+void Tell(const std::filesystem::path& file, std::error_code why) {
+    if (StoreReport()) {
+        StoreReport()(file, why);
+    }
+}
+
+// The writes of one file come back in the order they were queued, so the last one back holds the
+// newest state: once it is stored the disk holds what readers were given.
+void Settle(const std::filesystem::path& file, std::error_code why) {
+    const auto found = PendingFiles().find(file);
+    if (found == PendingFiles().end()) {
+        return;
+    }
+    Pending& pending = found->second;
+    --pending.queued;
+    if (why) {
+        if (!pending.unstored) {
+            pending.unstored = true;
+            Tell(file, why);
+        }
+        return;  // its state stays for the readers and the next try
+    }
+    if (pending.queued == 0) {
+        if (pending.unstored) {
+            Tell(file, {});
+        }
+        PendingFiles().erase(found);  // the disk holds it now
+    }
+}
+
+void SettleAll(const std::vector<std::filesystem::path>& files, const Outcomes& outcomes) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Settle(files[i], outcomes[i]);
+    }
+}
+
+bool AllStored(const Outcomes& outcomes) {
+    for (const auto& why : outcomes) {
+        if (why) {
+            return false;
         }
     }
+    return true;
 }
 
 // A write waited for is settled by its waiter, at once; any other when its result comes back.
 struct Waiter {
-    std::promise<bool> outcome;
+    std::promise<Outcomes> outcome;
     bool settled = false;  // game thread only
 };
 
-void Queue(std::vector<std::filesystem::path> files, std::function<bool()> write, WriteDone done,
-           std::shared_ptr<Waiter> waiter = nullptr) {
+void Queue(std::vector<std::filesystem::path> files, std::function<Outcomes()> write,
+           WriteDone done, std::shared_ptr<Waiter> waiter = nullptr) {
     Writer().Submit("files",
                     [files = std::move(files), write = std::move(write), done = std::move(done),
                      waiter]() mutable -> GameThreadCall {
-                        const bool stored = write();
+                        Outcomes outcomes = write();
+                        const bool stored = AllStored(outcomes);
                         if (!stored) {
                             ++failures;
                         }
                         if (waiter) {
-                            waiter->outcome.set_value(stored);
+                            waiter->outcome.set_value(outcomes);
                         }
-                        return [files = std::move(files), done = std::move(done), waiter, stored] {
+                        return [files = std::move(files), done = std::move(done), waiter,
+                                outcomes = std::move(outcomes), stored] {
                             if (!waiter || !waiter->settled) {
-                                Settle(files);
+                                SettleAll(files, outcomes);
                             }
                             if (done) {
                                 done(stored);
@@ -74,65 +122,102 @@ void Queue(std::vector<std::filesystem::path> files, std::function<bool()> write
                     });
 }
 
+void QueueStoredReplace(const std::filesystem::path& file, std::shared_ptr<const std::string> bytes,
+                        WriteDone done = {}, std::shared_ptr<Waiter> waiter = nullptr) {
+    Queue(
+        {file},
+        [file, bytes] {
+            std::error_code why;
+            ReplaceFile(file, *bytes, FileSync::Durable, &why);
+            return Outcomes{why};
+        },
+        std::move(done), std::move(waiter));
+}
+
+void QueueStoredRemove(const std::filesystem::path& file, WriteDone done = {},
+                       std::shared_ptr<Waiter> waiter = nullptr) {
+    Queue(
+        {file},
+        [file] {
+            std::error_code why;
+            RemoveFile(file, FileSync::Durable, &why);
+            return Outcomes{why};
+        },
+        std::move(done), std::move(waiter));
+}
+
+void QueueBatch(
+    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const std::string>>> writes,
+    WriteDone done = {}) {
+    std::vector<std::filesystem::path> names;
+    for (const auto& write : writes) {
+        names.push_back(write.first);
+    }
+    Queue(
+        names,
+        [names, writes = std::move(writes)] {
+            FileReplaceBatch batch;
+            for (const auto& [file, bytes] : writes) {
+                batch.Add(file, *bytes);
+            }
+            std::vector<FileReplaceBatch::Failure> failed;
+            batch.Commit(FileSync::Durable, &failed);
+            Outcomes outcomes(names.size());
+            for (const auto& failure : failed) {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    if (names[i] == failure.file) {
+                        outcomes[i] = failure.why;
+                    }
+                }
+            }
+            return outcomes;
+        },
+        std::move(done));
+}
+
 void QueueReplace(const std::filesystem::path& file, std::string bytes, WriteDone done,
                   std::shared_ptr<Waiter> waiter) {
     auto shared = std::make_shared<const std::string>(std::move(bytes));
     Note(file, {false, shared});
-    Queue(
-        {file}, [file, shared] { return ReplaceFile(file, *shared); }, std::move(done),
-        std::move(waiter));
+    QueueStoredReplace(file, std::move(shared), std::move(done), std::move(waiter));
 }
 
 void QueueRemove(const std::filesystem::path& file, WriteDone done,
                  std::shared_ptr<Waiter> waiter) {
     Note(file, {true, nullptr});
-    Queue(
-        {file},
-        [file] {
-            std::error_code error;
-            return std::filesystem::remove(file, error);
-        },
-        std::move(done), std::move(waiter));
+    QueueStoredRemove(file, std::move(done), std::move(waiter));
 }
 
 // Every earlier write has gone before this one, so once it is done the disk holds the file.
 bool Await(const std::filesystem::path& file, Waiter& waiter) {
-    const bool stored = waiter.outcome.get_future().get();
-    Settle({file});
+    const Outcomes outcomes = waiter.outcome.get_future().get();
+    SettleAll({file}, outcomes);
     waiter.settled = true;
-    return stored;
+    return AllStored(outcomes);
 }
 
 }  // namespace
 
 void QueueFileReplace(const std::filesystem::path& file, std::string bytes, WriteDone done) {
     QueueReplace(file, std::move(bytes), std::move(done), nullptr);
+    RetryUnstoredFiles();
 }
 
 void QueueFileReplaceBatch(std::vector<std::pair<std::filesystem::path, std::string>> files,
                            WriteDone done) {
-    std::vector<std::filesystem::path> names;
     std::vector<std::pair<std::filesystem::path, std::shared_ptr<const std::string>>> writes;
     for (auto& [file, bytes] : files) {
         auto shared = std::make_shared<const std::string>(std::move(bytes));
         Note(file, {false, shared});
-        names.push_back(file);
         writes.emplace_back(file, std::move(shared));
     }
-    Queue(
-        std::move(names),
-        [writes = std::move(writes)] {
-            FileReplaceBatch batch;
-            for (const auto& [file, bytes] : writes) {
-                batch.Add(file, *bytes);
-            }
-            return batch.Commit();
-        },
-        std::move(done));
+    QueueBatch(std::move(writes), std::move(done));
+    RetryUnstoredFiles();
 }
 
 void QueueFileRemove(const std::filesystem::path& file, WriteDone done) {
     QueueRemove(file, std::move(done), nullptr);
+    RetryUnstoredFiles();
 }
 
 bool ReplaceFileInOrder(const std::filesystem::path& file, std::string bytes) {
@@ -146,8 +231,7 @@ bool ReplaceFileInOrder(const std::filesystem::path& file, std::string bytes) {
 
 bool RemoveFileInOrder(const std::filesystem::path& file) {
     if (QueuedFileState(file) == nullptr) {
-        std::error_code error;
-        return std::filesystem::remove(file, error);
+        return RemoveFile(file);
     }
     auto waiter = std::make_shared<Waiter>();
     QueueRemove(file, {}, waiter);
@@ -161,4 +245,37 @@ const QueuedFile* QueuedFileState(const std::filesystem::path& file) {
 
 std::size_t FailedQueuedWrites() {
     return failures.load();
+}
+
+void SetFileStoreReport(FileStoreReport report) {
+    StoreReport() = std::move(report);
+}
+
+void RetryUnstoredFiles() {
+    // The replacements wait for the disk once, as a batch; a removal goes on its own.
+    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const std::string>>> writes;
+    for (auto& [file, pending] : PendingFiles()) {
+        if (!pending.unstored || pending.queued > 0) {
+            continue;  // stored, or a write of it is on its way
+        }
+        ++pending.queued;
+        if (pending.state.removed) {
+            QueueStoredRemove(file);
+        } else {
+            writes.emplace_back(file, pending.state.bytes);
+        }
+    }
+    if (writes.size() == 1) {
+        QueueStoredReplace(writes[0].first, std::move(writes[0].second));
+    } else if (!writes.empty()) {
+        QueueBatch(std::move(writes));
+    }
+}
+
+std::size_t UnstoredFileCount() {
+    std::size_t count = 0;
+    for (const auto& [file, pending] : PendingFiles()) {
+        count += pending.unstored ? 1 : 0;
+    }
+    return count;
 }

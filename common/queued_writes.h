@@ -1,5 +1,7 @@
 // File replacements and removals handed to a writer thread: they reach the disk in the order they
-// were queued, and until they have, what each file will hold is kept in memory for its readers.
+// were queued, and until they have, what each file will hold is kept in memory for its readers. A
+// write that fails keeps its bytes there too, and is tried again, until a write of the file is
+// stored.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -16,7 +19,8 @@ struct QueuedFile {
     std::shared_ptr<const std::string> bytes;
 };
 
-// Called on the game thread once the write has been tried: true when it was stored.
+// Called on the game thread once the write has been tried: true when it was stored. False: the
+// file's newest bytes stay in memory for its readers and are written again later (see below).
 using WriteDone = std::function<void(bool stored)>;
 
 // Replaces the file whole, through its temporary file and a rename, on the writer thread.
@@ -32,9 +36,24 @@ void QueueFileRemove(const std::filesystem::path& file, WriteDone done = {});
 bool ReplaceFileInOrder(const std::filesystem::path& file, std::string bytes);
 bool RemoveFileInOrder(const std::filesystem::path& file);
 
-// What the file will hold once its queued writes are done; null when none is queued for it.
+// What the file will hold once its queued writes are done, or what it should hold when the last
+// of them failed; null when the disk holds what it was last given.
 const QueuedFile* QueuedFileState(const std::filesystem::path& file);
 
 // How many queued writes have failed since the program started; counted on the writer thread, so
 // a caller that waited for the writes reads their failures too.
 std::size_t FailedQueuedWrites();
+
+// Game thread: what the program is told of a file's storage: why (non-empty) when a write of it
+// failed and it was stored until then, or an empty why once it is stored again after such a
+// failure. So a failure is told once however many tries fail after it. QueuedFileState still
+// tells what the file holds while the report runs.
+using FileStoreReport = std::function<void(const std::filesystem::path& file, std::error_code why)>;
+void SetFileStoreReport(FileStoreReport report);
+
+// Queues again the newest bytes (or removal) of every file whose last write failed and that has
+// no write on its way. Every queued write above does this too, after its own, so a failed file
+// is tried again at the next save of any file.
+void RetryUnstoredFiles();
+// How many files do not hold what they were last given, because their last write failed.
+std::size_t UnstoredFileCount();

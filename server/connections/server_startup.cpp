@@ -61,6 +61,7 @@ ServerShell* RunningServerShell() {
 bool RunStartup(ServerShell& shell, std::string& error) {
     runningShell = &shell;
     shuttingDown = false;
+    LogFileStores();
 
     SeedRandomSource(TimeOfDaySeed());
     WeatherState = 0;
@@ -149,11 +150,14 @@ void RunShutdown() {
     for (int slot = 1; slot <= SlotCount; ++slot) {
         ForgetHeldRequests(slot);
     }
-    const std::size_t failedBefore = FailedQueuedWrites();
     const bool prepared = SaveOnlineAccounts();
     // Every write still queued, the leaving players' saves among them, reaches the disk first.
     FinishBackgroundWork();
-    const bool saved = prepared && FailedQueuedWrites() == failedBefore;
+    if (UnstoredFileCount() > 0) {
+        RetryUnstoredFiles();  // one last try; a file still unstored after it fails the exit
+        FinishBackgroundWork();
+    }
+    const bool saved = prepared && UnstoredFileCount() == 0;
 
     // The spells, the classes, the key doors and the player slots stay as they are.
     ClearUnderStatus(*shell, "Clearing maps...", ResetMapTable);

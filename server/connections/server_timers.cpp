@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/game_constants.h"
+#include "common/queued_writes.h"
 #include "server/connections/console_log.h"
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_startup.h"
@@ -37,7 +38,11 @@ ServerTimers::ServerTimers(QObject* parent)
       tmrShutdown(NamedTimer(this, "tmrShutdown", ShutdownTickMs)) {
     connect(tmrGameAI, &QTimer::timeout, this, [] { RunGameTick(); });
     connect(tmrSpawnMapItems, &QTimer::timeout, this, [] { RespawnIdleMapItems(); });
-    connect(tmrPlayerSave, &QTimer::timeout, this, [] { RunAutosave(); });
+    connect(tmrPlayerSave, &QTimer::timeout, this, [] {
+        RunAutosave();
+        // A save the disk refused is tried again at every save tick, whoever is online.
+        RetryUnstoredFiles();
+    });
     connect(tmrShutdown, &QTimer::timeout, this, &ServerTimers::RunShutdownCountdown);
     tmrSpawnMapItems->start();
     tmrPlayerSave->start();

@@ -146,13 +146,35 @@ std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int 
     return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
 }
 
-constexpr char NotEverySaved[] = "Not every player in the world could be saved.";
-
 void ReportUnsaved(const std::string& login) {
     AppendConsoleLine("The account " + login + " could not be saved.");
 }
 
+void LogFileStore(const std::filesystem::path& file, std::error_code why) {
+    const QueuedFile* state = QueuedFileState(file);
+    const bool removal = state != nullptr && state->removed;
+    std::string name = "The file " + file.string();
+    if (file.parent_path() == PathInProgramFolder("accounts") && file.extension() == ".ini") {
+        // The login as the account holds it; a removed one has only its file's name.
+        std::string login;
+        if (state != nullptr && !removal) {
+            login = TrimBlanks(IniDocument::ValueIn(*state->bytes, GeneralSection, "Login"));
+        }
+        name = "The account " + (login.empty() ? file.stem().string() : login);
+    }
+    if (why) {
+        AppendConsoleLine(name + (removal ? " could not be deleted: " : " could not be saved: ") +
+                          why.message() + ". It is kept and tried again at the next save.");
+    } else {
+        AppendConsoleLine(name + (removal ? " has been deleted." : " has been saved."));
+    }
+}
+
 }  // namespace
+
+void LogFileStores() {
+    SetFileStoreReport(LogFileStore);
+}
 
 bool NamesAccountFile(std::string_view login) {
     const std::string trimmed = TrimBlanks(login);
@@ -245,11 +267,8 @@ bool QueueAccountSave(int slot) {
         return false;
     }
     NoteAccountFileMade(file->first);
-    QueueFileReplace(file->first, std::move(file->second), [login](bool stored) {
-        if (!stored) {
-            ReportUnsaved(login);
-        }
-    });
+    // A failure is logged once by the writer's report, and the save is tried again.
+    QueueFileReplace(file->first, std::move(file->second));
     return true;
 }
 
@@ -269,11 +288,9 @@ bool SaveOnlineAccounts() {
         }
     }
     if (!files.empty()) {
-        QueueFileReplaceBatch(std::move(files), [](bool stored) {
-            if (!stored) {
-                AppendConsoleLine(NotEverySaved);
-            }
-        });
+        QueueFileReplaceBatch(std::move(files));
+    } else {
+        RetryUnstoredFiles();  // an account saved when its player left may still wait for a try
     }
     return allPrepared;
 }

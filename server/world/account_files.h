@@ -40,14 +40,20 @@ void LoadAccountFile(int slot, std::string_view login);
 // turned into its hash first, which the slot keeps. False when nothing could be stored.
 bool WriteAccountFile(int slot);
 // The same without waiting: the file's bytes are made now, the writer thread stores them after
-// every write queued before. A failure is logged. False when there was nothing to store.
+// every write queued before. A failure is logged (once the writer's failures are, see
+// LogFileStores) and the bytes stay the account's until a later try stores them. False when there
+// was nothing to store.
 bool QueueAccountSave(int slot);
-// Queues the account of every slot in the world, in one write that waits for the disk once; false
-// when one of them could not be made. FinishBackgroundWork waits for the disk.
+// Queues the account of every slot in the world, in one write that waits for the disk once (and
+// any account whose last save failed again); false when one of them could not be made.
+// FinishBackgroundWork waits for the disk.
 bool SaveOnlineAccounts();
 // Deletes the account file of the login, after the writes queued for it, and waits; false when
 // it names no file or none was deleted.
 bool DeleteAccountFile(std::string_view login);
+// Logs to the console each file the writer could not store, once with its reason until it is
+// stored again, and then that it was.
+void LogFileStores();
 
 bool CharacterSlotUsed(int slot, int charNum);
 // Fills the blank character charNum (1..3) from the class, makes it the slot's current character,

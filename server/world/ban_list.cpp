@@ -90,9 +90,7 @@ std::vector<BanEntry> ReadBanList() {
 }
 
 bool DestroyBanList() {
-    std::error_code error;
-    std::filesystem::remove(PathInProgramFolder(BanListFile), error);
-    return !error;
+    return RemoveFile(PathInProgramFolder(BanListFile));
 }
 
 void BanPlayerByAdmin(int bannedSlot, int adminSlot) {

@@ -23,6 +23,7 @@ void AppendLogLine(std::string_view text, std::string_view fileName) {
     char time[16];
     std::strftime(time, sizeof time, "%H:%M:%S", &local);
 
+    // A log line is not worth a wait for the disk on the game thread.
     AppendLine(folder / std::filesystem::path(fileName),
-               std::string(time) + ": " + std::string(text));
+               std::string(time) + ": " + std::string(text), FileSync::Unsynced);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/background_work.h"
+#include "common/queued_writes.h"
 #include "common/wire.h"
 #include "server/connections/slot_tests.h"
 #include "server/connections/windowed_server.h"
@@ -257,6 +259,33 @@ TEST_F(StartupTest, ShutdownWaitsForEverySaveOnItsWayAndEndsWithOneWhenAWriteFai
     EXPECT_NE(AccountText("alice").find("Name=Alice"), std::string::npos);
     EXPECT_NE(AccountText("dave").find("Name=Dave"), std::string::npos);
     EXPECT_EQ(AccountText("bob"), "<missing>");
+    // Bob's save is still held, and stored once the disk takes it.
+    fs::remove(PathInProgramFolder("accounts/bob.ini.tmp"));
+    RetryUnstoredFiles();
+    FinishBackgroundWork();
+    EXPECT_NE(AccountText("bob").find("Name=Bob"), std::string::npos);
+}
+
+TEST_F(StartupTest, ShutdownTriesAnEarlierFailedSaveAgainAndEndsWithOneOnlyWhileItStaysUnstored) {
+    for (const bool stillRefused : {true, false}) {
+        ASSERT_TRUE(RunStartup(shell, error)) << error;
+        PutInWorld(5, "erin", "Erin", 2);
+        // Erin left while her file could not be written.
+        const fs::path refusal = PathInProgramFolder("accounts/erin.ini.tmp");
+        fs::create_directory(refusal);
+        ASSERT_TRUE(QueueAccountSave(5));
+        ResetSlot(5);
+        FinishBackgroundWork();
+        if (!stillRefused) {
+            fs::remove(refusal);
+        }
+
+        RunShutdown();
+
+        EXPECT_EQ(shell.steps.back(), stillRefused ? "end 1" : "end 0");
+        EXPECT_EQ(AccountText("erin").find("Name=Erin") != std::string::npos, !stillRefused);
+        fs::remove(refusal);
+    }
 }
 
 TEST_F(StartupTest, ShutdownWithoutARunningServerDoesNothing) {

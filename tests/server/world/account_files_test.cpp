@@ -14,6 +14,7 @@
 
 #include "common/background_work.h"
 #include "common/ini_file.h"
+#include "common/queued_writes.h"
 #include "server/connections/console_log.h"
 #include "server/logic/vitals.h"
 #include "server/support/fake_transport.h"
@@ -381,23 +382,62 @@ TEST_F(AccountFiles, SavesOfOneAccountReachTheDiskInTheOrderTheyWereMade) {
     EXPECT_FALSE(std::filesystem::exists(folder / "accounts/Hero.ini"));
 }
 
-TEST_F(AccountFiles, ALoadReadsTheSaveOnItsWayAndTheDiskOnceTheSaveFailed) {
+TEST_F(AccountFiles, AFailedSaveStaysTheAccountUntilANewerOneIsStoredAndIsLoggedOnce) {
+    LogFileStores();
     std::vector<std::string> console;
     SetConsoleLineSink([&](std::string_view line) { console.emplace_back(line); });
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
-    // The writer cannot store the next save: its temporary file's name is a folder's.
-    std::filesystem::create_directory(folder / "accounts/Hero.ini.tmp");
+    auto savedLevel = [&] {
+        AccountRecord saved;
+        ReadAccountText(Slurp("accounts/Hero.ini"), saved);
+        return saved.Chars[1].Level;
+    };
+    // The writer cannot store Hero's saves: its temporary file's name is a folder's.
+    const auto refusal = folder / "accounts/Hero.ini.tmp";
+    std::filesystem::create_directory(refusal);
     Accounts[1].Chars[1].Level = 7;
     ASSERT_TRUE(QueueAccountSave(1));
-    LoadAccountFile(2, "HERO");
+    LoadAccountFile(2, "HERO");  // the save on its way
     EXPECT_EQ(Accounts[2].Chars[1].Level, 7);
+    FinishBackgroundWork();
+    Accounts[1].Chars[1].Level = 8;
+    ASSERT_TRUE(QueueAccountSave(1));  // refused again
+    FinishBackgroundWork();
+
+    // The failed save is still what the account holds, for a load, a password check and a save.
+    EXPECT_EQ(savedLevel(), 0);
+    LoadAccountFile(2, "HERO");
+    EXPECT_EQ(Accounts[2].Chars[1].Level, 8);
     EXPECT_TRUE(PasswordMatches("Hero", "secret1"));
 
+    std::filesystem::remove(refusal);
+    Accounts[1].Chars[1].Level = 9;
+    ASSERT_TRUE(QueueAccountSave(1));
     FinishBackgroundWork();
     SetConsoleLineSink({});
-    LoadAccountFile(2, "Hero");
-    EXPECT_EQ(Accounts[2].Chars[1].Level, 0);
-    EXPECT_THAT(console, testing::Contains("The account Hero could not be saved."));
+    SetFileStoreReport({});
+    EXPECT_EQ(savedLevel(), 9);
+    EXPECT_EQ(UnstoredFileCount(), 0u);
+    EXPECT_THAT(console,
+                testing::ElementsAre("The account Hero could not be saved: Is a directory. "
+                                     "It is kept and tried again at the next save.",
+                                     "The account Hero has been saved."));
+}
+
+TEST_F(AccountFiles, AnAutosaveWithNobodyInTheWorldTriesAFailedLeaveSaveAgain) {
+    ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    const auto refusal = folder / "accounts/Hero.ini.tmp";
+    std::filesystem::create_directory(refusal);
+    Accounts[1].Chars[1].Exp = 4242;
+    ASSERT_TRUE(QueueAccountSave(1));
+    FinishBackgroundWork();
+    ResetSlot(1);  // the player has gone
+    std::filesystem::remove(refusal);
+
+    ASSERT_TRUE(SaveOnlineAccounts());
+    FinishBackgroundWork();
+    EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "Exp"), "4242");
+    EXPECT_EQ(UnstoredFileCount(), 0u);
 }
 
 TEST_F(AccountFiles, KillingTheServerWhileItSavesNeverLeavesAPartAccountFile) {
