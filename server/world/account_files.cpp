@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/ascii_case.h"
 #include "common/atomic_file.h"
@@ -146,6 +147,13 @@ std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int 
     return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
 }
 
+// Names leave the list only once a stored file no longer holds them.
+void FreeNames(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        RemoveNameFromCharList(name);
+    }
+}
+
 constexpr char NotEverySaved[] = "Not every player in the world could be saved.";
 
 void ReportUnsaved(const std::string& login) {
@@ -191,15 +199,15 @@ bool PasswordMatches(std::string_view login, std::string_view password) {
     return !TrimBlanks(stored).empty() && StoredPasswordMatches(stored, password);
 }
 
-bool CreateAccount(int slot, std::string_view login, std::string_view password) {
+bool CreateAccount(int slot, std::string_view login, std::string_view password, WriteDone done) {
     if (!NamesAccountFile(login)) {
         return false;
     }
     auto hash = HashPassword(password);
-    return hash && CreateAccountWithHash(slot, login, std::move(*hash));
+    return hash && CreateAccountWithHash(slot, login, std::move(*hash), std::move(done));
 }
 
-bool CreateAccountWithHash(int slot, std::string_view login, std::string hash) {
+bool CreateAccountWithHash(int slot, std::string_view login, std::string hash, WriteDone done) {
     if (!NamesAccountFile(login) || !IsPasswordHash(hash)) {
         return false;
     }
@@ -209,7 +217,7 @@ bool CreateAccountWithHash(int slot, std::string_view login, std::string hash) {
     for (int c = 1; c <= CharsPerAccount; ++c) {
         ResetCharacter(slot, c);
     }
-    return WriteAccountFile(slot);
+    return WriteAccountFile(slot, std::move(done));
 }
 
 void LoadAccountFile(int slot, std::string_view login) {
@@ -228,36 +236,39 @@ void LoadAccountFile(int slot, std::string_view login) {
     }
 }
 
-bool WriteAccountFile(int slot) {
+bool WriteAccountFile(int slot, WriteDone done) {
     auto file = AccountFileFor(slot);
-    if (!file || !ReplaceFileInOrder(file->first, file->second)) {
+    if (!file) {
         return false;
     }
     NoteAccountFileMade(file->first);
+    QueueFileReplace(file->first, std::move(file->second), std::move(done));
     return true;
 }
 
-bool QueueAccountSave(int slot) {
-    auto file = AccountFileFor(slot);
+bool QueueAccountSave(int slot, WriteDone done) {
     const std::string login = Accounts[slot].Login.Trimmed();
-    if (!file) {
-        ReportUnsaved(login);
-        return false;
-    }
-    NoteAccountFileMade(file->first);
-    QueueFileReplace(file->first, std::move(file->second), [login](bool stored) {
+    const bool queued = WriteAccountFile(slot, [login, done = std::move(done)](bool stored) {
         if (!stored) {
             ReportUnsaved(login);
         }
+        if (done) {
+            done(stored);
+        }
     });
-    return true;
+    if (!queued) {
+        ReportUnsaved(login);
+    }
+    return queued;
 }
 
 bool SaveOnlineAccounts() {
     std::vector<std::pair<std::filesystem::path, std::string>> files;
     bool allPrepared = true;
     for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (!IsSlotInGame(slot)) {
+        // The flag, not the socket: a player whose connection failed and who was not dropped yet
+        // is still in the world, and his progress is saved with everyone's.
+        if (!Accounts[slot].InGame) {
             continue;
         }
         if (auto file = AccountFileFor(slot)) {
@@ -278,12 +289,30 @@ bool SaveOnlineAccounts() {
     return allPrepared;
 }
 
-bool DeleteAccountFile(std::string_view login) {
+bool DeleteAccountFile(std::string_view login, WriteDone done) {
     const auto path = AccountFilePath(login);
-    if (!path || !AccountFilePresent(*path) || !RemoveFileInOrder(*path)) {
+    if (!path || !AccountFilePresent(*path)) {
         return false;
     }
+    std::vector<std::string> names;
+    if (const auto text = AccountFileBytes(*path)) {
+        AccountRecord account;
+        ReadAccountText(*text, account);
+        for (int c = 1; c <= CharsPerAccount; ++c) {
+            if (!account.Chars[c].Name.IsBlank()) {
+                names.push_back(account.Chars[c].Name.Trimmed());
+            }
+        }
+    }
     NoteAccountFileRemoved(*path);
+    QueueFileRemove(*path, [names = std::move(names), done = std::move(done)](bool removed) {
+        if (removed) {
+            FreeNames(names);
+        }
+        if (done) {
+            done(removed);
+        }
+    });
     return true;
 }
 
@@ -291,7 +320,8 @@ bool CharacterSlotUsed(int slot, int charNum) {
     return !Accounts[slot].Chars[charNum].Name.IsBlank();
 }
 
-bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum) {
+bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum,
+                     WriteDone done) {
     if (charNum < 1 || charNum > CharsPerAccount || CharacterSlotUsed(slot, charNum) ||
         !Classes.Contains(classNum)) {
         return false;
@@ -315,19 +345,39 @@ bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, i
     c.HP = CharFullHP(slot);
     c.MP = CharFullMP(slot);
     c.SP = CharFullSP(slot);
-    AddNameToCharList(name.substr(0, NameLength));
-    WriteAccountFile(slot);
+    // The name is taken before the file holds the character, so that nobody takes it meanwhile.
+    const std::string_view listed = name.substr(0, NameLength);
+    AddNameToCharList(listed);
+    if (!WriteAccountFile(slot, std::move(done))) {
+        ResetCharacter(slot, charNum);
+        RemoveNameFromCharList(listed);
+        return false;
+    }
     return true;
 }
 
-void DeleteCharacter(int slot, int charNum) {
-    const NameText& name = Accounts[slot].Chars[charNum].Name;
-    // A blank name is in no line worth removing.
-    if (!name.IsBlank()) {
-        RemoveNameFromCharList(name.Trimmed());
-    }
+bool DeleteCharacter(int slot, int charNum, WriteDone done) {
+    CharacterRecord& character = Accounts[slot].Chars[charNum];
+    const CharacterRecord before = character;
     ResetCharacter(slot, charNum);
-    WriteAccountFile(slot);
+    // A blank name is in no line worth removing.
+    std::vector<std::string> names;
+    if (!before.Name.IsBlank()) {
+        names.push_back(before.Name.Trimmed());
+    }
+    const bool queued =
+        WriteAccountFile(slot, [names = std::move(names), done = std::move(done)](bool stored) {
+            if (stored) {
+                FreeNames(names);
+            }
+            if (done) {
+                done(stored);
+            }
+        });
+    if (!queued) {
+        character = before;
+    }
+    return queued;
 }
 
 bool CharacterNameTaken(std::string_view name) {
