@@ -147,11 +147,19 @@ std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int 
     return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
 }
 
-// Names leave the list only once a stored file no longer holds them.
-void FreeNames(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        RemoveNameFromCharList(name);
-    }
+// The completion of a write after which no file holds the names: they leave the list only once
+// it is stored, so that a name is never free while a file may still hold it; then done runs.
+WriteDone FreeNamesOnceStored(std::vector<std::string> names, WriteDone done) {
+    return [names = std::move(names), done = std::move(done)](bool stored) {
+        if (stored) {
+            for (const std::string& name : names) {
+                RemoveNameFromCharList(name);
+            }
+        }
+        if (done) {
+            done(stored);
+        }
+    };
 }
 
 constexpr char NotEverySaved[] = "Not every player in the world could be saved.";
@@ -305,14 +313,7 @@ bool DeleteAccountFile(std::string_view login, WriteDone done) {
         }
     }
     NoteAccountFileRemoved(*path);
-    QueueFileRemove(*path, [names = std::move(names), done = std::move(done)](bool removed) {
-        if (removed) {
-            FreeNames(names);
-        }
-        if (done) {
-            done(removed);
-        }
-    });
+    QueueFileRemove(*path, FreeNamesOnceStored(std::move(names), std::move(done)));
     return true;
 }
 
@@ -366,14 +367,7 @@ bool DeleteCharacter(int slot, int charNum, WriteDone done) {
         names.push_back(before.Name.Trimmed());
     }
     const bool queued =
-        WriteAccountFile(slot, [names = std::move(names), done = std::move(done)](bool stored) {
-            if (stored) {
-                FreeNames(names);
-            }
-            if (done) {
-                done(stored);
-            }
-        });
+        WriteAccountFile(slot, FreeNamesOnceStored(std::move(names), std::move(done)));
     if (!queued) {
         character = before;
     }
