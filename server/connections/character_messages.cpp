@@ -141,13 +141,17 @@ void SendOwnStateToMap(int slot) {
     SendToMap(GetCharMap(slot), PlayerDataMessage(slot));
 }
 
-void BroadcastGameExit(int slot) {
+std::string GameExitMessage(int slot) {
     MessageWriter writer("PLAYERDATA");
     writer.Number(slot).Text("");
     for (int field = 0; field < 7; ++field) {
         writer.Number(0);
     }
-    SendToAllInGameExcept(slot, writer.Finish());
+    return writer.Finish();
+}
+
+void BroadcastGameExit(int slot) {
+    SendToAllInGameExcept(slot, GameExitMessage(slot));
 }
 
 void SendFullInventory(int slot) {

@@ -31,6 +31,7 @@ void SendMapDepartureData(int slot, int oldMap);
 void SendOwnStateToMap(int slot);
 // A blank "PLAYERDATA" of the slot to everyone else in the world.
 void BroadcastGameExit(int slot);
+std::string GameExitMessage(int slot);
 
 // The slot's own character.
 void SendFullInventory(int slot);               // "PLAYERINV"

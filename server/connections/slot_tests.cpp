@@ -42,7 +42,9 @@ bool IsSlotLoggedIn(int slot) {
 bool IsAccountOnline(std::string_view login) {
     const std::string wanted = TrimBlanks(login);
     for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (SameLogin(Accounts[slot].Login.Trimmed(), wanted) && IsSlotConnected(slot)) {
+        // Not the socket: a slot whose connection failed holds the account until it is dropped
+        // and its save has gone to the writer, which the drop does.
+        if (SameLogin(Accounts[slot].Login.Trimmed(), wanted)) {
             return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "server/logic/account_requests.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "common/ascii_case.h"
@@ -12,6 +13,7 @@
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/awaited_writes.h"
 #include "server/logic/password_checks.h"
 #include "server/logic/world_entry.h"
 #include "server/world/account_files.h"
@@ -58,6 +60,35 @@ bool VersionAccepted(std::optional<double> major, std::optional<double> minor,
 
 void LogPlayerLine(const std::string& line) {
     AppendLogLine(line, PlayerLog);
+}
+
+// How a request whose answer depends on a file write is answered once the outcome is back.
+struct WriteAnswer {
+    std::string logLine;  // to player.log once stored
+    bool alsoToConsole = false;
+    std::string stored;  // the alert once stored
+    std::string failed;  // the alert when nothing could be stored
+};
+
+// Starts the request's write with the completion that answers it: the slot's later requests wait
+// meanwhile, the loop goes on. A write that could not even be queued is answered at once.
+void AnswerOnceWritten(int slot, WriteAnswer answer,
+                       const std::function<bool(WriteDone)>& startWrite) {
+    const std::string failed = answer.failed;
+    WriteDone done = AwaitWrite(slot, [slot, answer = std::move(answer)](bool stored) {
+        if (!stored) {
+            SendAlertAndDrop(slot, answer.failed);
+            return;
+        }
+        if (answer.alsoToConsole) {
+            AppendConsoleLine(answer.logLine);
+        }
+        LogPlayerLine(answer.logLine);
+        SendAlertAndDrop(slot, answer.stored);
+    });
+    if (!startWrite(std::move(done))) {
+        SendAlertAndDrop(slot, failed);
+    }
 }
 
 enum class AccountCheck { Passed, Refused, Waiting };
@@ -119,14 +150,15 @@ void HandleNewAccount(int slot, std::string_view receivedLogin, std::string_view
     if (!hashed) {
         return;  // runs again, from its first check, once the hash is made
     }
-    if (!hashed->hash || !CreateAccountWithHash(slot, login, *hashed->hash)) {
-        SendAlertAndDrop(slot, "Your account could not be created, please try again later.");
-        return;
-    }
-    const std::string line = "Account " + std::string(login) + " has been created.";
-    AppendConsoleLine(line);
-    LogPlayerLine(line);
-    SendAlertAndDrop(slot, "Your account has been created!");
+    // The name is taken from here on: the file reads as present while its write is on its way.
+    AnswerOnceWritten(slot,
+                      {"Account " + std::string(login) + " has been created.", true,
+                       "Your account has been created!",
+                       "Your account could not be created, please try again later."},
+                      [&](WriteDone done) {
+                          return hashed->hash &&
+                                 CreateAccountWithHash(slot, login, *hashed->hash, std::move(done));
+                      });
 }
 
 void HandleDelAccount(int slot, std::string_view login, std::string_view password) {
@@ -142,21 +174,16 @@ void HandleDelAccount(int slot, std::string_view login, std::string_view passwor
         SendAlertAndDrop(slot, "That account is in use and cannot be deleted.");
         return;
     }
+    // The slot holds the account while its removal is on its way, as the slot of every other
+    // request that waits for a write does, so that no new connection takes the slot unnoticed.
     LoadAccountFile(slot, login);
-    // The file goes first: its characters' names are freed only once it is gone.
-    if (!DeleteAccountFile(login)) {
-        SendAlertAndDrop(slot, "Your account could not be deleted, please try again later.");
-        return;
-    }
-    for (int c = 1; c <= CharsPerAccount; ++c) {
-        const std::string name = Accounts[slot].Chars[c].Name.Trimmed();
-        if (!name.empty()) {
-            RemoveNameFromCharList(name);
-        }
-    }
-    ResetSlot(slot);
-    LogPlayerLine("Account " + TrimBlanks(login) + " has been deleted.");
-    SendAlertAndDrop(slot, "Your account has been deleted.");
+    // The file goes first: its characters' names are freed only once it is gone. The answer's
+    // drop empties the slot.
+    AnswerOnceWritten(slot,
+                      {"Account " + TrimBlanks(login) + " has been deleted.", false,
+                       "Your account has been deleted.",
+                       "Your account could not be deleted, please try again later."},
+                      [&](WriteDone done) { return DeleteAccountFile(login, std::move(done)); });
 }
 
 void HandleLogin(int slot, std::string_view login, std::string_view password,
@@ -222,19 +249,15 @@ void HandleAddChar(int slot, std::string_view receivedName, Long sex, Long class
         SendAlertAndDrop(slot, "Sorry, but that name is in use!");
         return;
     }
-    const bool created =
-        CreateCharacter(slot, name, static_cast<Byte>(sex), static_cast<Byte>(classNum), charNum);
-    if (!created || !WriteAccountFile(slot)) {
-        // A character that is not in the account file must not hold its name.
-        if (created) {
-            RemoveNameFromCharList(name);
-        }
-        SendAlertAndDrop(slot, "Your character could not be created, please try again later.");
-        return;
-    }
-    LogPlayerLine("Character " + std::string(name) + " added to " + GetAccountLogin(slot) +
-                  "'s account.");
-    SendAlertAndDrop(slot, "Character has been created!");
+    AnswerOnceWritten(
+        slot,
+        {"Character " + std::string(name) + " added to " + GetAccountLogin(slot) + "'s account.",
+         false, "Character has been created!",
+         "Your character could not be created, please try again later."},
+        [&](WriteDone done) {
+            return CreateCharacter(slot, name, static_cast<Byte>(sex), static_cast<Byte>(classNum),
+                                   charNum, std::move(done));
+        });
 }
 
 void HandleDelChar(int slot, Long charNum) {
@@ -242,19 +265,12 @@ void HandleDelChar(int slot, Long charNum) {
         BootWithReason(slot, InvalidCharNum);
         return;
     }
-    const std::string name = Accounts[slot].Chars[charNum].Name.Trimmed();
-    DeleteCharacter(slot, charNum);
-    // The account file still holds the character when it could not be written: its name stays
-    // taken.
-    if (!WriteAccountFile(slot)) {
-        if (!name.empty() && !CharacterNameTaken(name)) {
-            AddNameToCharList(name);
-        }
-        SendAlertAndDrop(slot, "Your character could not be deleted, please try again later.");
-        return;
-    }
-    LogPlayerLine("Character deleted on " + GetAccountLogin(slot) + "'s account.");
-    SendAlertAndDrop(slot, "Character has been deleted!");
+    AnswerOnceWritten(
+        slot,
+        {"Character deleted on " + GetAccountLogin(slot) + "'s account.", false,
+         "Character has been deleted!",
+         "Your character could not be deleted, please try again later."},
+        [&](WriteDone done) { return DeleteCharacter(slot, charNum, std::move(done)); });
 }
 
 void HandleUseChar(int slot, Long charNum) {

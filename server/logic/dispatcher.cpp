@@ -12,6 +12,7 @@
 #include "server/connections/slot_tests.h"
 #include "server/logic/account_requests.h"
 #include "server/logic/admin_commands.h"
+#include "server/logic/awaited_writes.h"
 #include "server/logic/catalogue_editing.h"
 #include "server/logic/chat.h"
 #include "server/logic/combat.h"
@@ -32,8 +33,13 @@
 
 namespace {
 
-// Per slot, the requests that wait while its password check runs, the one that started it first.
+// Per slot, the requests that wait while its password check runs (the one that started it first)
+// or while the write its last request queued is on its way.
 std::array<std::deque<std::string>, SlotCount + 1> held;
+
+bool SlotWaits(int slot) {
+    return SlotAwaitsPassword(slot) || SlotAwaitsWrite(slot);
+}
 
 constexpr char AdminCloning[] = "Admin Cloning";
 constexpr char PowersNotAvailable[] = "Trying to use powers not available";
@@ -252,7 +258,7 @@ void DispatchRequest(int slot, std::string_view message) {
         return;
     }
     std::deque<std::string>& waiting = held[static_cast<std::size_t>(slot)];
-    if (SlotAwaitsPassword(slot) || !waiting.empty()) {
+    if (SlotWaits(slot) || !waiting.empty()) {
         waiting.emplace_back(message);
         return;
     }
@@ -265,13 +271,13 @@ void DispatchRequest(int slot, std::string_view message) {
 void ResumeHeldRequests(int slot) {
     std::deque<std::string>& waiting = held[static_cast<std::size_t>(slot)];
     bool rerun = true;
-    while (!waiting.empty() && !SlotAwaitsPassword(slot)) {
+    while (!waiting.empty() && !SlotWaits(slot)) {
         const std::string message = std::move(waiting.front());
         waiting.pop_front();
         const std::uint32_t dropsBefore = SlotDropCount(slot);
         DispatchRequestOver(RequestCatalogue(), slot, message);
         if (rerun) {
-            // The result was for this request only.
+            // A password result was for this request only (after a write there is none).
             DiscardPasswordResult(slot);
             rerun = false;
         }
@@ -288,6 +294,7 @@ void ForgetHeldRequests(int slot) {
     if (Accounts.Contains(slot)) {
         held[static_cast<std::size_t>(slot)].clear();
         ForgetPasswordWork(slot);
+        ForgetAwaitedWrite(slot);
     }
 }
 

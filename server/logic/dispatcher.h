@@ -31,12 +31,14 @@ std::span<const RequestEntry> RequestCatalogue();
 
 // Recognises one request of a connected slot by its name, applies the stage and access gates and
 // runs its handler. A handler that fails part-way never stops the server: the request ends there.
-// While the slot's password check runs, the request waits behind the one that started it.
+// While the slot's password check runs, the request waits behind the one that started it; while
+// the write of its last request is on its way, it waits for that request's answer.
 void DispatchRequest(int slot, std::string_view message);
-// The slot's password result is back: the requests that waited run, in order, the one that
-// started the check first, until one starts another check.
+// The slot's password result or write outcome is back: the requests that waited run, in order
+// (after a password result the one that started the check first), until one waits again.
 void ResumeHeldRequests(int slot);
-// The slot's connection ended: what waited for it is dropped, and so is its password work.
+// The slot's connection ended: what waited for it is dropped, and so are its password work and
+// the answer to a write on its way.
 void ForgetHeldRequests(int slot);
 
 // The same over any catalogue; DispatchRequest runs it over RequestCatalogue().

@@ -36,6 +36,31 @@ void MoveToBootPlace(int slot) {
     SetCharMap(slot, map.BootMap);
 }
 
+// What a departure says once its leave save is back, by value: the slot has been emptied by then
+// and may hold a new connection.
+struct Departure {
+    int slot = 0;
+    std::string name;
+    int color = ColorGray;
+};
+
+void AnnounceDeparture(const Departure& departure) {
+    BroadcastText(departure.name + " has left " + ProductName + "!", departure.color);
+    AppendConsoleLine(departure.name + " has disconnected from " + ProductName + ".");
+    // The slot's blank player data, but never over a new occupant in the world: the players on
+    // his map hold his data for the slot already, or get it with his arrival.
+    const int slot = departure.slot;
+    const bool occupied = Accounts[slot].InGame;
+    const int occupantMap = occupied ? GetCharMap(slot) : 0;
+    const std::string blank = GameExitMessage(slot);
+    for (int other = 1; other <= SlotCount; ++other) {
+        if (other != slot && IsSlotInGame(other) &&
+            !(occupied && GetCharMap(other) == occupantMap)) {
+            SendToSlot(other, blank);
+        }
+    }
+}
+
 }  // namespace
 
 void EnterWorld(int slot) {
@@ -94,10 +119,13 @@ void ExitWorld(int slot) {
             MoveToBootPlace(slot);
         }
         EndPartyOnExit(slot);
-        QueueAccountSave(slot);
-        BroadcastText(GetCharName(slot) + " has left " + ProductName + "!", ArrivalColor(slot));
-        AppendConsoleLine(GetCharName(slot) + " has disconnected from " + ProductName + ".");
-        BroadcastGameExit(slot);
+        // Nobody is told of the departure before the save is stored, so that a crash never loses
+        // a save that was announced. A save that failed is announced all the same: the player has
+        // gone either way, and the console names the account that could not be stored.
+        Departure departure{slot, GetCharName(slot), ArrivalColor(slot)};
+        if (!QueueAccountSave(slot, [departure](bool) { AnnounceDeparture(departure); })) {
+            AnnounceDeparture(departure);
+        }
     }
     ResetSlot(slot);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/ascii_case.h"
 #include "common/atomic_file.h"
@@ -146,6 +147,21 @@ std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int 
     return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
 }
 
+// The completion of a write after which no file holds the names: they leave the list only once
+// it is stored, so that a name is never free while a file may still hold it; then done runs.
+WriteDone FreeNamesOnceStored(std::vector<std::string> names, WriteDone done) {
+    return [names = std::move(names), done = std::move(done)](bool stored) {
+        if (stored) {
+            for (const std::string& name : names) {
+                RemoveNameFromCharList(name);
+            }
+        }
+        if (done) {
+            done(stored);
+        }
+    };
+}
+
 void ReportUnsaved(const std::string& login) {
     AppendConsoleLine("The account " + login + " could not be saved.");
 }
@@ -213,15 +229,15 @@ bool PasswordMatches(std::string_view login, std::string_view password) {
     return !TrimBlanks(stored).empty() && StoredPasswordMatches(stored, password);
 }
 
-bool CreateAccount(int slot, std::string_view login, std::string_view password) {
+bool CreateAccount(int slot, std::string_view login, std::string_view password, WriteDone done) {
     if (!NamesAccountFile(login)) {
         return false;
     }
     auto hash = HashPassword(password);
-    return hash && CreateAccountWithHash(slot, login, std::move(*hash));
+    return hash && CreateAccountWithHash(slot, login, std::move(*hash), std::move(done));
 }
 
-bool CreateAccountWithHash(int slot, std::string_view login, std::string hash) {
+bool CreateAccountWithHash(int slot, std::string_view login, std::string hash, WriteDone done) {
     if (!NamesAccountFile(login) || !IsPasswordHash(hash)) {
         return false;
     }
@@ -231,7 +247,7 @@ bool CreateAccountWithHash(int slot, std::string_view login, std::string hash) {
     for (int c = 1; c <= CharsPerAccount; ++c) {
         ResetCharacter(slot, c);
     }
-    return WriteAccountFile(slot);
+    return WriteAccountFile(slot, std::move(done));
 }
 
 void LoadAccountFile(int slot, std::string_view login) {
@@ -250,25 +266,23 @@ void LoadAccountFile(int slot, std::string_view login) {
     }
 }
 
-bool WriteAccountFile(int slot) {
+bool WriteAccountFile(int slot, WriteDone done) {
     auto file = AccountFileFor(slot);
-    if (!file || !ReplaceFileInOrder(file->first, file->second)) {
+    if (!file) {
         return false;
     }
     NoteAccountFileMade(file->first);
+    QueueFileReplace(file->first, std::move(file->second), std::move(done));
     return true;
 }
 
-bool QueueAccountSave(int slot) {
-    auto file = AccountFileFor(slot);
+bool QueueAccountSave(int slot, WriteDone done) {
     const std::string login = Accounts[slot].Login.Trimmed();
-    if (!file) {
+    // A failed store is logged once by the writer's report, and the save is tried again.
+    if (!WriteAccountFile(slot, std::move(done))) {
         ReportUnsaved(login);
         return false;
     }
-    NoteAccountFileMade(file->first);
-    // A failure is logged once by the writer's report, and the save is tried again.
-    QueueFileReplace(file->first, std::move(file->second));
     return true;
 }
 
@@ -276,7 +290,9 @@ bool SaveOnlineAccounts() {
     std::vector<std::pair<std::filesystem::path, std::string>> files;
     bool allPrepared = true;
     for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (!IsSlotInGame(slot)) {
+        // The flag, not the socket: a player whose connection failed and who was not dropped yet
+        // is still in the world, and his progress is saved with everyone's.
+        if (!Accounts[slot].InGame) {
             continue;
         }
         if (auto file = AccountFileFor(slot)) {
@@ -295,12 +311,23 @@ bool SaveOnlineAccounts() {
     return allPrepared;
 }
 
-bool DeleteAccountFile(std::string_view login) {
+bool DeleteAccountFile(std::string_view login, WriteDone done) {
     const auto path = AccountFilePath(login);
-    if (!path || !AccountFilePresent(*path) || !RemoveFileInOrder(*path)) {
+    if (!path || !AccountFilePresent(*path)) {
         return false;
     }
+    std::vector<std::string> names;
+    if (const auto text = AccountFileBytes(*path)) {
+        AccountRecord account;
+        ReadAccountText(*text, account);
+        for (int c = 1; c <= CharsPerAccount; ++c) {
+            if (!account.Chars[c].Name.IsBlank()) {
+                names.push_back(account.Chars[c].Name.Trimmed());
+            }
+        }
+    }
     NoteAccountFileRemoved(*path);
+    QueueFileRemove(*path, FreeNamesOnceStored(std::move(names), std::move(done)));
     return true;
 }
 
@@ -308,7 +335,8 @@ bool CharacterSlotUsed(int slot, int charNum) {
     return !Accounts[slot].Chars[charNum].Name.IsBlank();
 }
 
-bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum) {
+bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum,
+                     WriteDone done) {
     if (charNum < 1 || charNum > CharsPerAccount || CharacterSlotUsed(slot, charNum) ||
         !Classes.Contains(classNum)) {
         return false;
@@ -332,19 +360,32 @@ bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, i
     c.HP = CharFullHP(slot);
     c.MP = CharFullMP(slot);
     c.SP = CharFullSP(slot);
-    AddNameToCharList(name.substr(0, NameLength));
-    WriteAccountFile(slot);
+    // The name is taken before the file holds the character, so that nobody takes it meanwhile.
+    const std::string_view listed = name.substr(0, NameLength);
+    AddNameToCharList(listed);
+    if (!WriteAccountFile(slot, std::move(done))) {
+        ResetCharacter(slot, charNum);
+        RemoveNameFromCharList(listed);
+        return false;
+    }
     return true;
 }
 
-void DeleteCharacter(int slot, int charNum) {
-    const NameText& name = Accounts[slot].Chars[charNum].Name;
-    // A blank name is in no line worth removing.
-    if (!name.IsBlank()) {
-        RemoveNameFromCharList(name.Trimmed());
-    }
+bool DeleteCharacter(int slot, int charNum, WriteDone done) {
+    CharacterRecord& character = Accounts[slot].Chars[charNum];
+    const CharacterRecord before = character;
     ResetCharacter(slot, charNum);
-    WriteAccountFile(slot);
+    // A blank name is in no line worth removing.
+    std::vector<std::string> names;
+    if (!before.Name.IsBlank()) {
+        names.push_back(before.Name.Trimmed());
+    }
+    const bool queued =
+        WriteAccountFile(slot, FreeNamesOnceStored(std::move(names), std::move(done)));
+    if (!queued) {
+        character = before;
+    }
+    return queued;
 }
 
 bool CharacterNameTaken(std::string_view name) {

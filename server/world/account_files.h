@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/queued_writes.h"
 #include "server/world/world.h"
 
 // Where a character stands when it has no place yet.
@@ -28,40 +29,47 @@ std::string StoredPassword(std::string_view login);
 // False without an account file; otherwise whether the password matches its stored form.
 bool PasswordMatches(std::string_view login, std::string_view password);
 
-// Stores the login and the password's hash in the slot, clears characters 1 to 3 and writes the
-// account file. Changes and writes nothing (false) for a login that names no file.
-bool CreateAccount(int slot, std::string_view login, std::string_view password);
+// Stores the login and the password's hash in the slot, clears characters 1 to 3 and queues the
+// account file. Changes and queues nothing (false) for a login that names no file. done, when
+// given, runs on the game thread once the file's write has been tried (true: stored).
+bool CreateAccount(int slot, std::string_view login, std::string_view password,
+                   WriteDone done = {});
 // The same with the password's hash made already.
-bool CreateAccountWithHash(int slot, std::string_view login, std::string hash);
+bool CreateAccountWithHash(int slot, std::string_view login, std::string hash, WriteDone done = {});
 // Clears the slot, then reads the account file of the login into it (nothing for a login that
 // names no file, or a missing file).
 void LoadAccountFile(int slot, std::string_view login);
-// Writes the slot's account into the file its Login names, and waits for it; a plain password is
-// turned into its hash first, which the slot keeps. False when nothing could be stored.
-bool WriteAccountFile(int slot);
-// The same without waiting: the file's bytes are made now, the writer thread stores them after
-// every write queued before. A failure is logged (once the writer's failures are, see
-// LogFileStores) and the bytes stay the account's until a later try stores them. False when there
-// was nothing to store.
-bool QueueAccountSave(int slot);
-// Queues the account of every slot in the world, in one write that waits for the disk once (and
-// any account whose last save failed again); false when one of them could not be made.
-// FinishBackgroundWork waits for the disk.
+// Makes the file's bytes of the slot's account now and queues them for the writer thread, after
+// every write queued for that file before; a plain password is turned into its hash first, which
+// the slot keeps. Readers of the file see the new bytes at once, and keep them when the write
+// fails, until a later try stores them. False, and done never runs, when nothing could be made;
+// otherwise done runs once the write has been tried.
+bool WriteAccountFile(int slot, WriteDone done = {});
+// The same for a save of a player's progress; bytes that cannot be made are logged, a failed store
+// is logged once by the writer's report (LogFileStores).
+bool QueueAccountSave(int slot, WriteDone done = {});
+// Queues the account of every slot whose player is in the world, in one write that waits for the
+// disk once (and any account whose last save failed, again); false when one of them could not be
+// made. FinishBackgroundWork waits for the disk.
 bool SaveOnlineAccounts();
-// Deletes the account file of the login, after the writes queued for it, and waits; false when
-// it names no file or none was deleted.
-bool DeleteAccountFile(std::string_view login);
+// Queues the removal of the login's account file after the writes queued for it; the names of its
+// characters are freed once it is gone, never before, so that no name is ever held by a file and
+// free. False (done never runs) when the login names no file or none exists.
+bool DeleteAccountFile(std::string_view login, WriteDone done = {});
 // Logs to the console each file the writer could not store, once with its reason until it is
 // stored again, and then that it was.
 void LogFileStores();
 
 bool CharacterSlotUsed(int slot, int charNum);
 // Fills the blank character charNum (1..3) from the class, makes it the slot's current character,
-// adds its name to the list and writes the account file. Nothing changes (false) when that
-// character has a name or the class is not in the table.
-bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum);
-// Removes the character's name from the list, clears the character and writes the account file.
-void DeleteCharacter(int slot, int charNum);
+// adds its name to the list and queues the account file once. Nothing changes (false, done never
+// runs) when that character has a name, the class is not in the table or the file could not be
+// made. A write that fails leaves the name taken: a name is only freed by a stored file without it.
+bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum,
+                     WriteDone done = {});
+// Clears the character and queues the account file; its name leaves the list once the file without
+// it is stored. Nothing changes (false, done never runs) when the file could not be made.
+bool DeleteCharacter(int slot, int charNum, WriteDone done = {});
 
 // The character-name list: names compared trimmed and without regard to case.
 bool CharacterNameTaken(std::string_view name);

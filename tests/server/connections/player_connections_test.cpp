@@ -179,6 +179,7 @@ TEST_F(PlayerConnectionsTest, BootTellsEveryoneInTheWorldThenAlertsAndDrops) {
     PutInWorld(3, "cy", "Cy", 3);
     transport_.Connect(4);  // account stage: hears nothing
     BootWithReason(2, "Hacking");
+    FinishBackgroundWork();  // the departure is told once the leave save is back
     const std::string line = BootLine("bob/Bob", "Hacking");
     // The boot line, then the booted player's departure.
     const std::vector<std::string> heard{
@@ -221,8 +222,9 @@ TEST_F(PlayerConnectionsTest, DropLogsTheAddressClosesRefreshesTheCaptionAndEmpt
     const std::uint32_t drops = SlotDropCount(5);
     DropSlot(5);
     SetCaptionRefresher(nullptr);
-    EXPECT_EQ(log_, (std::vector<std::string>{"Bob has disconnected from Velmar Engine.",
-                                              "Connection from 10.0.0.7 has been terminated."}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"Connection from 10.0.0.7 has been terminated."}));
+    FinishBackgroundWork();  // the departure is told once the leave save is back
+    EXPECT_EQ(log_.back(), "Bob has disconnected from Velmar Engine.");
     EXPECT_EQ(transport_.closed, std::vector<int>{5});
     EXPECT_EQ(captions, 1);
     EXPECT_EQ(SlotDropCount(5), drops + 1);
@@ -252,8 +254,7 @@ TEST_F(PlayerConnectionsTest, NewConnectionTakesTheLowestFreeSlotAndNothingOfIts
     EXPECT_FALSE(Accounts[4].InGame);
     EXPECT_TRUE(Accounts[4].Login.IsBlank());
     EXPECT_EQ(Accounts[4].CharNum, 0);
-    EXPECT_EQ(log_, (std::vector<std::string>{"Bob has disconnected from Velmar Engine.",
-                                              "Connection from 127.0.0.1 has been terminated."}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"Connection from 127.0.0.1 has been terminated."}));
 
     // Half a message from the last connection is not glued to the next one's first.
     transport_.Connect(4);

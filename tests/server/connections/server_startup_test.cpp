@@ -15,8 +15,11 @@
 #include "common/wire.h"
 #include "server/connections/slot_tests.h"
 #include "server/connections/windowed_server.h"
+#include "server/logic/dispatcher.h"
+#include "server/logic/password_checks.h"
 #include "server/support/qt_application.h"
 #include "server/support/slot_world.h"
+#include "server/support/wire_messages.h"
 #include "server/world/account_files.h"
 #include "server/world/catalogue_files.h"
 #include "server/world/map_files.h"
@@ -286,6 +289,25 @@ TEST_F(StartupTest, ShutdownTriesAnEarlierFailedSaveAgainAndEndsWithOneOnlyWhile
         EXPECT_EQ(AccountText("erin").find("Name=Erin") != std::string::npos, !stillRefused);
         fs::remove(refusal);
     }
+}
+
+// A player whose send failed reads as not connected but stays in the world until the game tick
+// drops him: shut-down saves him with everyone, and a password check on its way answers nobody.
+TEST_F(StartupTest, ShutdownSavesAPlayerWhoseSocketFailedAndAnswersNoCheckOnItsWay) {
+    ASSERT_TRUE(RunStartup(shell, error)) << error;
+    ASSERT_TRUE(CreateAccount(3, "alice", "secret"));
+    PutInWorld(3, "alice", "Alice", 4);
+    transport_.Connect(4);
+    DispatchRequest(4, Request("login", {"alice", "secret", "0", "0", "1"}));
+    ASSERT_TRUE(SlotAwaitsPassword(4));
+    transport_.connected.erase(3);
+
+    RunShutdown();
+
+    EXPECT_EQ(shell.steps.back(), "end 0");
+    EXPECT_NE(AccountText("alice").find("Name=Alice"), std::string::npos);
+    EXPECT_TRUE(transport_.Take(4).empty());
+    EXPECT_TRUE(Accounts[4].Login.IsBlank());
 }
 
 TEST_F(StartupTest, ShutdownWithoutARunningServerDoesNothing) {

@@ -13,8 +13,11 @@
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/awaited_writes.h"
 #include "server/logic/dispatcher.h"
+#include "server/logic/password_checks.h"
 #include "server/support/fake_transport.h"
+#include "server/support/held_writer.h"
 #include "server/world/account_files.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/storage_fixture.h"
@@ -75,6 +78,7 @@ class AccountRequests : public StorageTest {
         ASSERT_TRUE(CreateAccount(SlotCount, "Hero", "Secret"));
         ASSERT_TRUE(CreateCharacter(SlotCount, "Bob", SexMale, 1, 2));
         ResetSlot(SlotCount);
+        FinishBackgroundWork();
         SetConsoleLineSink([this](std::string_view line) { console.emplace_back(line); });
     }
     void TearDown() override { SetConsoleLineSink({}); }
@@ -95,6 +99,25 @@ class AccountRequests : public StorageTest {
                     ElementsAre(HasSubstr("ALLCHARS")));
     }
     bool Open(int slot) const { return net.IsConnected(slot); }
+    // The fixture's world and files anew, for the next case of a table.
+    void Fresh() {
+        for (int slot = 1; slot <= SlotCount; ++slot) {
+            DropSlot(slot);
+        }
+        FinishBackgroundWork();
+        std::filesystem::remove_all(folder / "accounts");
+        net.sent.clear();
+        SetUp();
+    }
+    // The same, with slot 1 connected, and logged in to Hero when asked.
+    void FreshOnSlotOne(bool loggedIn) {
+        Fresh();
+        if (loggedIn) {
+            LogIn(1);
+        } else {
+            net.Connect(1, "10.0.0.1");
+        }
+    }
     std::vector<std::string> CharList() {
         const std::string text = Slurp("accounts/charlist.txt");
         std::vector<std::string> names;
@@ -314,6 +337,130 @@ TEST_F(AccountRequests, ASlotDroppedDuringItsCheckChangesNothingAndItsSuccessorG
         DropSlot(1);
     }
     EXPECT_EQ(Snapshot(), before);
+}
+
+// Each request that changes a file: while the writer is held up behind a slow write the request
+// and the slot's later ones wait unanswered and every other slot plays on; the answer goes out
+// once the write is stored, and the files agree with it.
+TEST_F(AccountRequests, RequestsThatWriteAnswerOnceStoredWithoutHoldingTheLoop) {
+    const struct {
+        const char* name;
+        Fields fields;
+        bool loggedIn;
+        std::string answer;
+        std::vector<std::string> names;  // the name list afterwards
+    } cases[] = {
+        {"newaccount", {"Keeper", "secret"}, false, "Your account has been created!", {"Bob"}},
+        {"addchar",
+         {"Alice", "0", "0", "1"},
+         true,
+         "Character has been created!",
+         {"Bob", "Alice"}},
+        {"delchar", {"2"}, true, "Character has been deleted!", {}},
+        {"delaccount", {"Hero", "Secret"}, false, "Your account has been deleted.", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshOnSlotOne(c.loggedIn);
+        net.Connect(2, "10.0.0.2");
+        HeldWriter writer(folder.Path());
+        DispatchRequest(1, Request(c.name, c.fields));
+        DispatchRequest(1, Request("getclasses"));
+        ASSERT_TRUE(ApplyResultsUntil([] { return SlotAwaitsWrite(1); }));
+        EXPECT_THAT(net.Take(1), IsEmpty());
+        DispatchRequest(2, Request("getclasses"));
+        EXPECT_THAT(net.Take(2), ElementsAre(HasSubstr("NEWCHARCLASSES")));
+
+        writer.Release();
+        FinishBackgroundWork();
+        // The request held behind it goes with the connection that the answer closes.
+        EXPECT_THAT(net.Take(1), ElementsAre(Alert(c.answer)));
+        EXPECT_FALSE(Open(1));
+        EXPECT_EQ(CharList(), c.names);
+    }
+    EXPECT_FALSE(AccountFileExists("Hero"));
+}
+
+// The connection goes while its write is on its way: nobody is answered, what was written stays
+// written, and the name list agrees with the files.
+TEST_F(AccountRequests, ASlotDroppedWhileItsWriteIsOnItsWayGetsNoAnswerAndTheWriteStands) {
+    const struct {
+        const char* name;
+        Fields fields;
+        bool loggedIn;
+        std::vector<std::string> names;
+        bool heroExists;
+    } cases[] = {
+        {"addchar", {"Alice", "0", "0", "1"}, true, {"Bob", "Alice"}, true},
+        {"delchar", {"2"}, true, {}, true},
+        {"delaccount", {"Hero", "Secret"}, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshOnSlotOne(c.loggedIn);
+        {
+            HeldWriter writer(folder.Path());
+            DispatchRequest(1, Request(c.name, c.fields));
+            ASSERT_TRUE(ApplyResultsUntil([] { return SlotAwaitsWrite(1); }));
+            DropSlot(1);
+            net.Connect(1, "10.0.0.9");
+            EXPECT_FALSE(SlotAwaitsWrite(1));
+        }
+        EXPECT_THAT(net.Take(1), IsEmpty());
+        EXPECT_TRUE(Open(1));
+        EXPECT_EQ(CharList(), c.names);
+        EXPECT_EQ(AccountFileExists("Hero"), c.heroExists);
+        EXPECT_EQ(std::filesystem::exists(folder / "accounts/Hero.ini"), c.heroExists);
+        if (c.heroExists) {
+            auto listed = [&](const std::string& name) {
+                return std::find(c.names.begin(), c.names.end(), name) != c.names.end();
+            };
+            LoadAccountFile(3, "Hero");
+            EXPECT_EQ(CharacterSlotUsed(3, 1), listed("Alice"));
+            EXPECT_EQ(CharacterSlotUsed(3, 2), listed("Bob"));
+        }
+        DropSlot(1);
+    }
+}
+
+// A player whose send failed reads as not connected at once but is dropped, and saved, a turn
+// later. A second connection's password result that comes back in between still finds his
+// account in use: it neither logs in to the file as it was before the leave save nor deletes an
+// account that the leave save would write back.
+TEST_F(AccountRequests, AnAccountWhoseSocketFailedStaysInUseUntilItsSlotIsDropped) {
+    const struct {
+        const char* name;
+        Fields fields;
+        std::string refusal;
+    } cases[] = {
+        {"login", LoginFields("Hero", "Secret"), "Multiple account logins is not authorized."},
+        {"delaccount", {"Hero", "Secret"}, "That account is in use and cannot be deleted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        LogIn(1);
+        Sent(1, "usechar", {"2"});
+        ASSERT_TRUE(IsSlotInGame(1));
+        CurrentChar(1).Exp = 777;
+
+        net.Connect(2, "10.0.0.2");
+        DispatchRequest(2, Request(c.name, c.fields));
+        ASSERT_TRUE(SlotAwaitsPassword(2));
+        net.connected.erase(1);  // a send to slot 1 failed; the game tick drops it later
+        FinishBackgroundWork();
+        EXPECT_THAT(net.Take(2), ElementsAre(Alert(c.refusal)));
+
+        DropSlot(1);
+        FinishBackgroundWork();
+        LoadAccountFile(3, "Hero");
+        EXPECT_EQ(Accounts[3].Chars[2].Exp, 777);
+        EXPECT_THAT(CharList(), ElementsAre("Bob"));
+        ResetSlot(3);
+        EXPECT_THAT(Connected(4, "login", LoginFields("Hero", "Secret")),
+                    ElementsAre(HasSubstr("ALLCHARS")));
+        DropSlot(4);
+    }
 }
 
 TEST_F(AccountRequests, VersionAlertNamesTheConfiguredWebAddress) {
@@ -537,15 +684,16 @@ TEST_F(AccountRequests, RequestsOutsideTheirStageAreIgnored) {
     EXPECT_THAT(CharList(), ElementsAre("Bob"));
 }
 
-// A character or an account that could not be written is not reported as made or removed, and
-// the name list keeps matching the account file.
+// A character or an account that could not be written is not reported as made or removed, and no
+// name is ever free while a file may hold it: a name is freed only by a stored file without it.
 TEST_F(AccountRequests, FilesThatCannotBeWrittenAreReportedAsFailures) {
     LogIn(1);
     std::filesystem::remove(folder / "accounts/Hero.ini");
     std::filesystem::create_directory(folder / "accounts/Hero.ini");
     EXPECT_THAT(Sent(1, "addchar", {"Alice", "0", "0", "1"}),
                 ElementsAre(Alert("Your character could not be created, please try again later.")));
-    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+    EXPECT_THAT(CharList(), ElementsAre("Bob", "Alice"));
+    ASSERT_TRUE(RemoveNameFromCharList("Alice"));
 
     net.Connect(1);
     Accounts[1].Login = "Hero";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/background_work.h"
 #include "common/ticks.h"
 #include "common/wire.h"
 #include "server/logic/dispatcher.h"
@@ -167,7 +168,8 @@ TEST_F(Movement, RefusedStepTurnsThenBootsWithPositionModification) {
                                                                "(Position Modification)",
                                                                "15"}),
                                              LostConnection));
-        // The boot line, then the booted player's departure.
+        // The boot line, then the booted player's departure once his save is stored.
+        FinishBackgroundWork();
         EXPECT_THAT(NamesOf(net.Take(2)), ElementsAre("GLOBALMSG", "GLOBALMSG", "PLAYERDATA"));
     }
 }

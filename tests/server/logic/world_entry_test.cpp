@@ -15,6 +15,7 @@
 #include "server/connections/slot_tests.h"
 #include "server/logic/dispatcher.h"
 #include "server/support/fake_transport.h"
+#include "server/support/held_writer.h"
 #include "server/support/wire_messages.h"
 #include "server/world/account_files.h"
 #include "server/world/slot_accessors.h"
@@ -28,6 +29,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 std::string Global(const std::string& text, int color) {
     return Msg("GLOBALMSG", {text, std::to_string(color)});
@@ -176,6 +178,7 @@ TEST_F(WorldEntry, AdministratorsAboveModeratorsComeAndGoInBrightWhite) {
         Enter(2, "Hero", "Bob", c.access);
         EXPECT_THAT(net.Take(1), Contains(Global("Bob has joined Velmar Engine!", c.color)));
         DropSlot(2);
+        FinishBackgroundWork();
         EXPECT_THAT(net.Take(1),
                     ElementsAre(Global("Bob has left Velmar Engine!", c.color),
                                 Msg("PLAYERDATA", {"2", "", "0", "0", "0", "0", "0", "0", "0"})));
@@ -242,6 +245,7 @@ TEST_F(WorldEntry, LeavingEndsThePartyAndTellsThePartner) {
     Accounts[2].InviteSent = 1;
     net.Take(2);
     DropSlot(1);
+    FinishBackgroundWork();
     EXPECT_THAT(
         net.Take(2),
         ElementsAre(Msg("PLAYERMSG", {"Bob has left Velmar Engine, disbanning party.", "13"}),
@@ -259,7 +263,74 @@ TEST_F(WorldEntry, ASlotDroppedTwiceLeavesOnce) {
     net.Take(2);
     DropSlot(1);
     DropSlot(1);
+    FinishBackgroundWork();
     EXPECT_THAT(NamesOf(net.Take(2)), ElementsAre("GLOBALMSG", "PLAYERDATA"));
+}
+
+// Nobody is told of a departure before its save is stored, however slow the disk: a crash in
+// between never loses a save that was announced. The loop goes on meanwhile.
+TEST_F(WorldEntry, TheDepartureIsToldOnceTheLeaveSaveIsStored) {
+    Enter(1, "Hero", "Bob");
+    Enter(2, "Mage", "Ann");
+    FinishBackgroundWork();
+    net.Take(2);
+    console.clear();
+    CurrentChar(1).Exp = 55;
+    {
+        HeldWriter writer(folder.Path());
+        DropSlot(1);
+        EXPECT_TRUE(Accounts[1].Login.IsBlank());
+        EXPECT_THAT(net.Take(2), IsEmpty());
+        EXPECT_THAT(console, Not(Contains("Bob has disconnected from Velmar Engine.")));
+        // Another login reads the save on its way, not the file as it was.
+        LoadAccountFile(3, "Hero");
+        EXPECT_EQ(Accounts[3].Chars[1].Exp, 55);
+        ResetSlot(3);
+    }
+    EXPECT_THAT(net.Take(2),
+                ElementsAre(Global("Bob has left Velmar Engine!", 8),
+                            Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"})));
+    EXPECT_THAT(console, Contains("Bob has disconnected from Velmar Engine."));
+    EXPECT_EQ(Saved("Hero").Exp, 55);
+}
+
+// The slot is emptied at once and may hold a new player before the old one's save is back: the
+// departure then blanks the slot only for those who do not see its new occupant on their map.
+TEST_F(WorldEntry, ADepartureToldAfterItsSlotWasTakenAgainLeavesTheNewOccupantAlone) {
+    Enter(1, "Hero", "Bob");
+    Enter(2, "Mage", "Ann");
+    Enter(3, "Rogue", "Cid");
+    CurrentChar(3).Map = 2;
+    {
+        HeldWriter writer(folder.Path());
+        DropSlot(1);
+        Enter(1, "Monk", "Dee");  // on map 1, with Ann
+        ASSERT_TRUE(IsSlotInGame(1));
+        net.Take(1);
+        net.Take(2);
+        net.Take(3);
+    }
+    const std::string blank = Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"});
+    const std::string left = Global("Bob has left Velmar Engine!", 8);
+    EXPECT_THAT(net.Take(2), ElementsAre(left));
+    EXPECT_THAT(net.Take(3), ElementsAre(left, blank));
+    EXPECT_THAT(net.Take(1), ElementsAre(left));
+    EXPECT_EQ(GetCharName(1), "Dee");
+}
+
+// A save that failed is told all the same: the player has gone either way, and the console names
+// the account that could not be stored.
+TEST_F(WorldEntry, ADepartureWhoseSaveFailedIsToldAllTheSame) {
+    Enter(1, "Hero", "Bob");
+    Enter(2, "Mage", "Ann");
+    FinishBackgroundWork();
+    net.Take(2);
+    std::filesystem::create_directory(folder / "accounts/Hero.ini.tmp");
+    DropSlot(1);
+    FinishBackgroundWork();
+    EXPECT_THAT(NamesOf(net.Take(2)), ElementsAre("GLOBALMSG", "PLAYERDATA"));
+    EXPECT_THAT(console, Contains("The account Hero could not be saved."));
+    EXPECT_THAT(console, Contains("Bob has disconnected from Velmar Engine."));
 }
 
 TEST_F(WorldEntry, AConnectionThatNeverEnteredIsEmptiedWithoutNoticeOrSave) {

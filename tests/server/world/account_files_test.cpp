@@ -78,6 +78,7 @@ TEST_F(AccountFiles, ANewAccountWithOneCharacterIsWrittenKeyForKeyWithOnlyAHashO
     testing::internal::CaptureStderr();
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
     ASSERT_TRUE(CreateCharacter(1, "Bob", SexFemale, 1, 1));
+    FinishBackgroundWork();
     const std::string printed =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 
@@ -129,6 +130,7 @@ TEST_F(AccountFiles, APlainPasswordFromAnOlderFileMatchesInAnyCaseAndIsHashedAtT
     EXPECT_EQ(Accounts[2].Password, "Secret1");
     ASSERT_TRUE(WriteAccountFile(2));
     EXPECT_TRUE(IsPasswordHash(Accounts[2].Password));
+    FinishBackgroundWork();
     EXPECT_TRUE(
         ReadIniValue(folder / "accounts/old.ini", "GENERAL", "Password").starts_with("$argon2id$"));
     EXPECT_EQ(Upper(Slurp("accounts/old.ini")).find("SECRET1"), std::string::npos);
@@ -182,6 +184,7 @@ TEST_F(AccountFiles, LoginsOutsideTheAllowedSetCreateReadAndDeleteNothing) {
 
 TEST_F(AccountFiles, OneAccountFileServesTheLoginInEveryCase) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    FinishBackgroundWork();
     EXPECT_TRUE(RegularFileExists(folder / "accounts/Hero.ini"));
     for (const char* login : {"hero", "HERO", " hErO "}) {
         EXPECT_TRUE(AccountFileExists(login)) << login;
@@ -191,6 +194,7 @@ TEST_F(AccountFiles, OneAccountFileServesTheLoginInEveryCase) {
     EXPECT_EQ(GetAccountLogin(2), "Hero");
     Accounts[2].Chars[3].Name = "Cal";
     ASSERT_TRUE(WriteAccountFile(2));
+    FinishBackgroundWork();
     int accountFiles = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "accounts")) {
         accountFiles += entry.path().extension() == ".ini";
@@ -212,6 +216,7 @@ TEST_F(AccountFiles, OfTwoFilesThatDifferOnlyInCaseTheOneFirstInByteOrderIsTheAc
     }
     Accounts[1].Chars[1].Level = 4;
     ASSERT_TRUE(WriteAccountFile(1));
+    FinishBackgroundWork();
     EXPECT_EQ(ReadIniValue(folder / "accounts/Twin.ini", "CHAR1", "Level"), "4");
     EXPECT_EQ(ReadIniValue(folder / "accounts/twin.ini", "CHAR1", "Level"), "");
 }
@@ -219,12 +224,14 @@ TEST_F(AccountFiles, OfTwoFilesThatDifferOnlyInCaseTheOneFirstInByteOrderIsTheAc
 TEST_F(AccountFiles, AFileWhoseLoginKeyNamesAnotherAccountStillSavesToItself) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
     ASSERT_TRUE(CreateAccount(1, "Admin", "Secret2"));
+    FinishBackgroundWork();
     ASSERT_TRUE(WriteIniValue(folder / "accounts/Hero.ini", "GENERAL", "Login", "Admin"));
     const auto adminBefore = ReadWholeFile(folder / "accounts/admin.ini");
     LoadAccountFile(2, "hero");
     EXPECT_EQ(GetAccountLogin(2), "hero");
     Accounts[2].Chars[1].Name = "Cal";
     ASSERT_TRUE(WriteAccountFile(2));
+    FinishBackgroundWork();
     EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "Name"), "Cal");
     EXPECT_EQ(ReadWholeFile(folder / "accounts/admin.ini"), adminBefore);
 }
@@ -301,6 +308,7 @@ TEST_F(AccountFiles, CreatingACharacterFillsItFromItsClassOnlyWhenItsPlaceIsFree
     EXPECT_EQ(bob.HP, (6 / 2 + 1 + 6) * 2);
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Bob\r\n");
 
+    FinishBackgroundWork();
     AccountRecord saved;
     ReadAccountText(Slurp("accounts/Hero.ini"), saved);
     EXPECT_EQ(saved.Chars[2], bob);
@@ -326,18 +334,22 @@ TEST_F(AccountFiles, DeletingACharacterFreesItsNameAndSavesItBlank) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
     ASSERT_TRUE(CreateCharacter(1, "Bob", SexMale, 1, 1));
     ASSERT_TRUE(CreateCharacter(1, "Ann", SexFemale, 1, 3));
-    DeleteCharacter(1, 1);
+    ASSERT_TRUE(DeleteCharacter(1, 1));
+    // The name stays taken until the file without the character is stored.
+    EXPECT_EQ(Slurp("accounts/charlist.txt"), "Bob\r\nAnn\r\n");
+    FinishBackgroundWork();
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Ann\r\n");
     EXPECT_FALSE(CharacterSlotUsed(1, 1));
     EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "Name"), "");
     EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "Map"), "1");
     EXPECT_EQ(ReadIniValue(folder / "accounts/Hero.ini", "CHAR1", "HP"), "0");
 
-    DeleteCharacter(1, 2);  // an empty place: the list stays as it is
+    ASSERT_TRUE(DeleteCharacter(1, 2));  // an empty place: the list stays as it is
+    FinishBackgroundWork();
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Ann\r\n");
 }
 
-TEST_F(AccountFiles, SavingTheOnlineAccountsWritesOnlySlotsInTheWorld) {
+TEST_F(AccountFiles, SavingTheOnlineAccountsWritesEverySlotInTheWorldAlsoOneWhoseSocketFailed) {
     FakeTransport transport;
     for (int slot : {1, 2, 3}) {
         transport.Connect(slot);
@@ -348,6 +360,7 @@ TEST_F(AccountFiles, SavingTheOnlineAccountsWritesOnlySlotsInTheWorld) {
     }
     Accounts[1].InGame = true;
     Accounts[3].InGame = true;
+    transport.connected.erase(3);  // its socket failed; the slot was not dropped yet
     ASSERT_TRUE(SaveOnlineAccounts());
     FinishBackgroundWork();
     EXPECT_EQ(ReadIniValue(folder / "accounts/Player1.ini", "CHAR1", "Exp"), "1001");
@@ -366,10 +379,12 @@ TEST_F(AccountFiles, SavesOfOneAccountReachTheDiskInTheOrderTheyWereMade) {
         Accounts[1].Chars[1].Level = level;
         ASSERT_TRUE(QueueAccountSave(1));
     }
-    // A save that waits for the disk comes after those queued before it.
+    // A request's write comes after the saves queued before it.
     Accounts[1].Chars[1].Level = 9;
-    ASSERT_TRUE(WriteAccountFile(1));
-    EXPECT_EQ(savedLevel(), 9);
+    bool stored = false;
+    ASSERT_TRUE(WriteAccountFile(1, [&](bool ok) { stored = ok && savedLevel() == 9; }));
+    FinishBackgroundWork();
+    EXPECT_TRUE(stored);
     Accounts[1].Chars[1].Level = 10;
     ASSERT_TRUE(QueueAccountSave(1));
     FinishBackgroundWork();
@@ -443,6 +458,7 @@ TEST_F(AccountFiles, AnAutosaveWithNobodyInTheWorldTriesAFailedLeaveSaveAgain) {
 TEST_F(AccountFiles, KillingTheServerWhileItSavesNeverLeavesAPartAccountFile) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
     ASSERT_TRUE(CreateCharacter(1, "Bob", SexMale, 1, 1));
+    FinishBackgroundWork();
     const std::string firstImage = Slurp("accounts/Hero.ini");
     const std::size_t lineCount = Lines(firstImage).size();
     CharacterRecord expected = Accounts[1].Chars[1];
@@ -454,7 +470,8 @@ TEST_F(AccountFiles, KillingTheServerWhileItSavesNeverLeavesAPartAccountFile) {
             for (Long exp = 1;; ++exp) {
                 Accounts[1].Chars[1].Exp = exp;
                 Accounts[1].Chars[1].Inv[50].Value = exp;
-                WriteAccountFile(1);
+                // fork copies no writer thread: the child stores each save as the writer does.
+                ReplaceFile(folder / "accounts/Hero.ini", AccountFileText(Accounts[1], firstImage));
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));

@@ -77,6 +77,7 @@ class Bans : public StorageTest {
 
 TEST_F(Bans, AnAdministratorsBanIsListedAnnouncedLoggedAndEndsTheConnection) {
     BanPlayerByAdmin(3, 5);
+    FinishBackgroundWork();  // the departure is told once the save is stored
     EXPECT_EQ(Slurp("data/banlist.txt"), "192.168.1.,Alice\r\n");
     const std::string announcement = "GLOBALMSG Bob has been banned from Velmar Engine by Alice!";
     EXPECT_EQ(Texts(3),

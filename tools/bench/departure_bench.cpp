@@ -1,0 +1,509 @@
+// Departure benchmark: what leaving players' saves do to the rest of the world, against the built
+// holdmar --headless with every fsync slowed by the slow_fsync shim (a slow or busy disk).
+//   freeze: players leave at once, one of them logs in again and sends "delchar", while others ask
+//           for the players online on a beat: their longest round trip.
+//   kill:   a departure behind queued saves, then a kill -9 within 0-10 ms of its announcement as a
+//           watching client reads it: how many announced saves the account files lack.
+// It listens on port 7000, so it runs in a network namespace of its own (unshare -n).
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "common/atomic_file.h"
+#include "common/ini_file.h"
+#include "tools/bench/bench_net.h"
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+namespace {
+
+constexpr std::uint16_t GamePort = 7000;
+constexpr int AnswerMs = 10000;
+constexpr int PingGapMs = 50;  // 20 requests a second: well inside flood control
+const std::string Password = "pass";
+
+struct Options {
+    fs::path holdmar;
+    fs::path shim;
+    int fsyncMs = 10;
+    int leavers = 40;
+    int watchers = 10;
+    int kills = 40;
+    int queued = 20;
+};
+
+// One connection to the server, read without blocking into whole messages.
+class Link {
+  public:
+    Link() {
+        descriptor_ = StartConnect(GamePort);
+        pollfd watch{descriptor_, POLLOUT, 0};
+        ::poll(&watch, 1, AnswerMs);
+    }
+    ~Link() { Close(); }
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    void Close() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+    int Descriptor() const { return descriptor_; }
+    bool Send(std::string_view name, const std::vector<std::string>& fields) {
+        return descriptor_ >= 0 && WriteAll(descriptor_, Request(name, fields));
+    }
+    // Takes in what has arrived; false once the connection has ended.
+    bool Read() {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t got = ::recv(descriptor_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got > 0) {
+                framer_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)),
+                             [this](std::string_view m) { messages.emplace_back(m); });
+            } else {
+                return got < 0 && (errno == EAGAIN || errno == EINTR);
+            }
+        }
+    }
+    // The first message named one of names (and, with a prefix, whose first field begins with it)
+    // within ms; the ones before it are dropped.
+    std::optional<std::string> Until(const std::vector<std::string_view>& names, int ms = AnswerMs,
+                                     std::string_view prefix = {}) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            while (!messages.empty()) {
+                std::string message = std::move(messages.front());
+                messages.pop_front();
+                const std::string_view name = Piece(message, 0);
+                if (std::find(names.begin(), names.end(), name) != names.end() &&
+                    Piece(message, 1).starts_with(prefix)) {
+                    return message;
+                }
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                return std::nullopt;
+            }
+            pollfd watch{descriptor_, POLLIN, 0};
+            if (::poll(&watch, 1, static_cast<int>(left.count())) > 0 && !Read() &&
+                messages.empty()) {
+                return std::nullopt;
+            }
+        }
+    }
+
+    std::deque<std::string> messages;
+
+  private:
+    int descriptor_ = -1;
+    Framer framer_;
+};
+
+// holdmar --headless in a folder of its own that outlives its runs, with the shim preloaded.
+class Server {
+  public:
+    Server(const fs::path& program, const Options& options) : options_(options) {
+        char pattern[] = "/tmp/departure_bench.XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        // The server folder as the build lays it out: the program, data, logs and maps.
+        fs::copy(program.parent_path(), folder_, fs::copy_options::recursive);
+        program_ = folder_ / program.filename();
+    }
+    ~Server() {
+        Stop();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    bool Start() {
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::freopen("/dev/null", "r", stdin);
+            std::freopen((folder_ / "stdout.txt").c_str(), "a", stdout);
+            std::freopen((folder_ / "stderr.txt").c_str(), "a", stderr);
+            if (options_.fsyncMs > 0) {
+                ::setenv("LD_PRELOAD", options_.shim.c_str(), 1);
+                ::setenv("SLOW_FSYNC_MS", std::to_string(options_.fsyncMs).c_str(), 1);
+            }
+            char headless[] = "--headless";
+            char* argv[] = {const_cast<char*>(program_.c_str()), headless, nullptr};
+            ::execv(program_.c_str(), argv);
+            std::_Exit(127);
+        }
+        return WaitUntilServing();
+    }
+    void Kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    void Stop() {
+        if (pid_ <= 0) {
+            return;
+        }
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 400 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Kill();
+    }
+    const fs::path& Folder() const { return folder_; }
+
+  private:
+    // Until the status probe is answered.
+    bool WaitUntilServing() {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (::waitpid(pid_, nullptr, WNOHANG) != 0) {
+                return false;
+            }
+            Link probe;
+            char reply[8];
+            pollfd watch{probe.Descriptor(), POLLIN, 0};
+            if (WriteAll(probe.Descriptor(), "top") && ::poll(&watch, 1, 1000) > 0 &&
+                ::recv(probe.Descriptor(), reply, sizeof reply, 0) > 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    const Options& options_;
+    fs::path folder_;
+    fs::path program_;
+    pid_t pid_ = -1;
+};
+
+bool MakeAccount(const std::string& login, const std::string& character) {
+    {
+        Link maker;
+        maker.Send("newaccount", {login, Password});
+        if (!maker.Until({"ALERTMSG"})) {
+            return false;
+        }
+    }
+    Link creator;
+    creator.Send("login", {login, Password, "0", "0", "1"});
+    if (!creator.Until({"ALLCHARS"})) {
+        return false;
+    }
+    creator.Send("addchar", {character, "0", "0", "1"});
+    return creator.Until({"ALERTMSG"}).has_value();
+}
+
+// A login, tried again while the account's last connection has not been dropped yet.
+std::unique_ptr<Link> LogIn(const std::string& login) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        auto link = std::make_unique<Link>();
+        link->Send("login", {login, Password, "0", "0", "1"});
+        const auto answer = link->Until({"ALLCHARS", "ALERTMSG"});
+        if (answer && Piece(*answer, 0) == "ALLCHARS") {
+            return link;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Link> Enter(const std::string& login) {
+    auto link = LogIn(login);
+    if (!link) {
+        return nullptr;
+    }
+    link->Send("usechar", {"1"});
+    if (!link->Until({"INGAME"})) {
+        return nullptr;
+    }
+    link->Send("needmap", {"no"});
+    if (!link->Until({"MAPDONE"})) {
+        return nullptr;
+    }
+    return link;
+}
+
+void Report(const char* name, const std::vector<std::pair<const char*, double>>& figures) {
+    std::printf("  %-8s", name);
+    for (const auto& [key, value] : figures) {
+        std::printf(" %s=%.4g", key, value);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+bool RunFreeze(const Options& options) {
+    Server server(options.holdmar, options);
+    if (!server.Start()) {
+        std::fprintf(stderr, "departure_bench: holdmar does not serve\n");
+        return false;
+    }
+    auto leaver = [](int i) { return "Leaver" + std::to_string(i); };
+    auto watcher = [](int i) { return "Watcher" + std::to_string(i); };
+    for (int i = 1; i <= options.leavers; ++i) {
+        if (!MakeAccount(leaver(i), "Goer" + std::to_string(i))) {
+            std::fprintf(stderr, "departure_bench: account %s could not be made\n",
+                         leaver(i).c_str());
+            return false;
+        }
+    }
+    for (int i = 1; i <= options.watchers; ++i) {
+        if (!MakeAccount(watcher(i), "Stayer" + std::to_string(i))) {
+            return false;
+        }
+    }
+    std::vector<std::unique_ptr<Link>> watchers, leavers;
+    for (int i = 1; i <= options.watchers; ++i) {
+        watchers.push_back(Enter(watcher(i)));
+    }
+    for (int i = 1; i <= options.leavers; ++i) {
+        leavers.push_back(Enter(leaver(i)));
+    }
+    for (const auto& link : watchers) {
+        if (!link) {
+            return false;
+        }
+    }
+    for (const auto& link : leavers) {
+        if (!link) {
+            return false;
+        }
+    }
+
+    struct Beat {
+        bool waiting = false;
+        Clock::time_point sentAt, nextAt;
+    };
+    std::vector<Beat> beats(watchers.size());
+    std::vector<float> roundTrips;
+    double delcharMs = -1;
+    std::string delcharAnswer;
+    std::thread again;
+    int departuresTold = 0;
+    double lastDepartureMs = 0;
+    const auto start = Clock::now();
+    const auto leaveAt = start + std::chrono::seconds(1);
+    bool left = false;
+    for (;;) {
+        const auto now = Clock::now();
+        if (!left && now >= leaveAt) {
+            left = true;
+            for (auto& link : leavers) {
+                link->Close();
+            }
+            // One of them comes back at once and deletes a character (an empty place: the
+            // account file is written all the same).
+            again = std::thread([&] {
+                const auto asked = Clock::now();
+                auto link = LogIn(leaver(1));
+                if (link) {
+                    link->Send("delchar", {"2"});
+                    if (const auto answer = link->Until({"ALERTMSG"}, 30000)) {
+                        delcharMs = MsBetween(asked, Clock::now());
+                        delcharAnswer = std::string(Piece(*answer, 1));
+                    }
+                }
+            });
+        }
+        const bool settled = left && departuresTold >= options.leavers && delcharMs >= 0;
+        if (settled && MsBetween(leaveAt, now) > lastDepartureMs + 1000) {
+            break;
+        }
+        if (MsBetween(start, now) > 60000) {
+            std::fprintf(stderr, "departure_bench: the departures did not all come\n");
+            break;
+        }
+        std::vector<pollfd> watch;
+        for (std::size_t i = 0; i < watchers.size(); ++i) {
+            if (!beats[i].waiting && now >= beats[i].nextAt) {
+                beats[i].waiting = true;
+                beats[i].sentAt = now;
+                watchers[i]->Send("WHOSONLINE", {});
+            }
+            watch.push_back({watchers[i]->Descriptor(), POLLIN, 0});
+        }
+        ::poll(watch.data(), watch.size(), 1);
+        for (std::size_t i = 0; i < watchers.size(); ++i) {
+            if ((watch[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            watchers[i]->Read();
+            const auto arrived = Clock::now();
+            while (!watchers[i]->messages.empty()) {
+                const std::string message = std::move(watchers[i]->messages.front());
+                watchers[i]->messages.pop_front();
+                const std::string_view name = Piece(message, 0);
+                if (name == "PLAYERMSG" && Piece(message, 1).starts_with("There ") &&
+                    beats[i].waiting) {
+                    beats[i].waiting = false;
+                    roundTrips.push_back(static_cast<float>(MsBetween(beats[i].sentAt, arrived)));
+                    beats[i].nextAt = beats[i].sentAt + std::chrono::milliseconds(PingGapMs);
+                } else if (i == 0 && name == "GLOBALMSG" && Piece(message, 1).starts_with("Goer") &&
+                           Piece(message, 1).find(" has left ") != std::string_view::npos) {
+                    ++departuresTold;
+                    lastDepartureMs = MsBetween(leaveAt, arrived);
+                }
+            }
+        }
+    }
+    if (again.joinable()) {
+        again.join();
+    }
+    std::sort(roundTrips.begin(), roundTrips.end());
+    auto at = [&](double fraction) {
+        return roundTrips.empty() ? 0.0
+                                  : static_cast<double>(roundTrips[static_cast<std::size_t>(
+                                        fraction * static_cast<double>(roundTrips.size() - 1))]);
+    };
+    Report("freeze", {{"fsync_ms", options.fsyncMs},
+                      {"leavers", options.leavers},
+                      {"watchers", options.watchers},
+                      {"round_trips", static_cast<double>(roundTrips.size())},
+                      {"p50_ms", at(0.5)},
+                      {"p99_ms", at(0.99)},
+                      {"max_ms", at(1.0)},
+                      {"delchar_answer_ms", delcharMs},
+                      {"departures_told", departuresTold},
+                      {"last_departure_ms", lastDepartureMs}});
+    std::printf("  delchar answer: %s\n", delcharAnswer.c_str());
+    return true;
+}
+
+// The Dir of the account's first character as its file holds it; -1 without one.
+int SavedDir(const fs::path& folder, const std::string& login) {
+    const auto text = ReadWholeFile(folder / "accounts" / (login + ".ini"));
+    return text ? std::atoi(IniDocument::ValueIn(*text, "CHAR1", "Dir").c_str()) : -1;
+}
+
+bool RunKills(const Options& options) {
+    Server server(options.holdmar, options);
+    if (!server.Start()) {
+        std::fprintf(stderr, "departure_bench: holdmar does not serve\n");
+        return false;
+    }
+    auto filler = [](int i) { return "Filler" + std::to_string(i); };
+    bool made = MakeAccount("Target", "Aimed") && MakeAccount("Spy", "Looker");
+    for (int i = 1; made && i <= options.queued; ++i) {
+        made = MakeAccount(filler(i), "Queued" + std::to_string(i));
+    }
+    if (!made) {
+        std::fprintf(stderr, "departure_bench: the accounts could not be made\n");
+        return false;
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> aim(0.0, 10.0);
+    int announced = 0;
+    int lost = 0;
+    std::vector<double> killAfterMs;
+    for (int round = 1; round <= options.kills; ++round) {
+        if (round > 1 && !server.Start()) {
+            std::fprintf(stderr, "departure_bench: holdmar does not start again\n");
+            return false;
+        }
+        auto spy = Enter("Spy");
+        std::vector<std::unique_ptr<Link>> fillers;
+        for (int i = 1; i <= options.queued; ++i) {
+            fillers.push_back(Enter(filler(i)));
+        }
+        auto target = Enter("Target");
+        if (!spy || !target) {
+            return false;
+        }
+        // This session's progress: a direction the last session did not leave.
+        const int dir = round % 4;
+        target->Send("playerdir", {std::to_string(dir)});
+        target->Send("WHOSONLINE", {});
+        target->Until({"PLAYERMSG"});
+        spy->messages.clear();
+        spy->Read();
+        spy->messages.clear();
+
+        for (auto& link : fillers) {
+            if (link) {
+                link->Close();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // their saves are queued
+        target->Close();
+        const auto told = spy->Until({"GLOBALMSG"}, 30000, "Aimed has left ");
+        const auto seen = Clock::now();
+        if (told) {
+            ++announced;
+            std::this_thread::sleep_until(
+                seen + std::chrono::microseconds(static_cast<long>(1000 * aim(random))));
+        }
+        killAfterMs.push_back(MsBetween(seen, Clock::now()));
+        server.Kill();
+        if (told && SavedDir(server.Folder(), "Target") != dir) {
+            ++lost;
+        }
+    }
+    std::sort(killAfterMs.begin(), killAfterMs.end());
+    Report("kill", {{"fsync_ms", options.fsyncMs},
+                    {"queued_saves", options.queued},
+                    {"kills", options.kills},
+                    {"announced", announced},
+                    {"lost", lost},
+                    {"kill_after_announcement_median_ms", killAfterMs[killAfterMs.size() / 2]},
+                    {"kill_after_announcement_max_ms", killAfterMs.back()}});
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+    Options options;
+    options.holdmar = here / "../../server/holdmar";
+    options.shim = here / "libslow_fsync.so";
+    bool freeze = true;
+    bool kills = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--fsync-ms" && hasValue) {
+            options.fsyncMs = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--leavers" && hasValue) {
+            options.leavers = std::clamp(std::atoi(argv[++i]), 1, 60);
+        } else if (argument == "--watchers" && hasValue) {
+            options.watchers = std::clamp(std::atoi(argv[++i]), 1, 69 - options.leavers);
+        } else if (argument == "--kills" && hasValue) {
+            options.kills = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--queued" && hasValue) {
+            options.queued = std::clamp(std::atoi(argv[++i]), 0, 60);
+        } else if (argument == "--holdmar" && hasValue) {
+            options.holdmar = argv[++i];
+        } else if (argument == "--freeze-only") {
+            kills = false;
+        } else if (argument == "--kills-only") {
+            freeze = false;
+        } else {
+            std::fprintf(stderr,
+                         "Usage: departure_bench [--fsync-ms N] [--leavers N] [--watchers N]\n"
+                         "                       [--kills N] [--queued N] [--holdmar PATH]\n"
+                         "                       [--freeze-only | --kills-only]\n"
+                         "Port 7000 must be free: run it inside unshare -n.\n");
+            return 2;
+        }
+    }
+    options.holdmar = fs::weakly_canonical(options.holdmar);
+    options.shim = fs::weakly_canonical(options.shim);
+    ::signal(SIGPIPE, SIG_IGN);
+    const bool ran = (!freeze || RunFreeze(options)) && (!kills || RunKills(options));
+    return ran ? 0 : 1;
+}
