@@ -2,8 +2,6 @@
 // whose last write failed.
 #include "common/queued_writes.h"
 
-#include <atomic>
-#include <future>
 #include <map>
 
 #include "common/atomic_file.h"
@@ -28,8 +26,6 @@ FileStoreReport& StoreReport() {
     static FileStoreReport report;
     return report;
 }
-
-std::atomic<std::size_t> failures{0};
 
 // One thread, so that writes reach the disk in the order they were queued.
 WorkerPool& Writer() {
@@ -91,39 +87,24 @@ bool AllStored(const Outcomes& outcomes) {
     return true;
 }
 
-// A write waited for is settled by its waiter, at once; any other when its result comes back.
-struct Waiter {
-    std::promise<Outcomes> outcome;
-    bool settled = false;  // game thread only
-};
-
 void Queue(std::vector<std::filesystem::path> files, std::function<Outcomes()> write,
-           WriteDone done, std::shared_ptr<Waiter> waiter = nullptr) {
+           WriteDone done) {
     Writer().Submit("files",
-                    [files = std::move(files), write = std::move(write), done = std::move(done),
-                     waiter]() mutable -> GameThreadCall {
+                    [files = std::move(files), write = std::move(write),
+                     done = std::move(done)]() mutable -> GameThreadCall {
                         Outcomes outcomes = write();
-                        const bool stored = AllStored(outcomes);
-                        if (!stored) {
-                            ++failures;
-                        }
-                        if (waiter) {
-                            waiter->outcome.set_value(outcomes);
-                        }
-                        return [files = std::move(files), done = std::move(done), waiter,
-                                outcomes = std::move(outcomes), stored] {
-                            if (!waiter || !waiter->settled) {
-                                SettleAll(files, outcomes);
-                            }
+                        return [files = std::move(files), done = std::move(done),
+                                outcomes = std::move(outcomes)] {
+                            SettleAll(files, outcomes);
                             if (done) {
-                                done(stored);
+                                done(AllStored(outcomes));
                             }
                         };
                     });
 }
 
 void QueueStoredReplace(const std::filesystem::path& file, std::shared_ptr<const std::string> bytes,
-                        WriteDone done = {}, std::shared_ptr<Waiter> waiter = nullptr) {
+                        WriteDone done = {}) {
     Queue(
         {file},
         [file, bytes] {
@@ -131,11 +112,10 @@ void QueueStoredReplace(const std::filesystem::path& file, std::shared_ptr<const
             ReplaceFile(file, *bytes, FileSync::Durable, &why);
             return Outcomes{why};
         },
-        std::move(done), std::move(waiter));
+        std::move(done));
 }
 
-void QueueStoredRemove(const std::filesystem::path& file, WriteDone done = {},
-                       std::shared_ptr<Waiter> waiter = nullptr) {
+void QueueStoredRemove(const std::filesystem::path& file, WriteDone done = {}) {
     Queue(
         {file},
         [file] {
@@ -143,7 +123,7 @@ void QueueStoredRemove(const std::filesystem::path& file, WriteDone done = {},
             RemoveFile(file, FileSync::Durable, &why);
             return Outcomes{why};
         },
-        std::move(done), std::move(waiter));
+        std::move(done));
 }
 
 void QueueBatch(
@@ -175,31 +155,21 @@ void QueueBatch(
         std::move(done));
 }
 
-void QueueReplace(const std::filesystem::path& file, std::string bytes, WriteDone done,
-                  std::shared_ptr<Waiter> waiter) {
+void QueueReplace(const std::filesystem::path& file, std::string bytes, WriteDone done) {
     auto shared = std::make_shared<const std::string>(std::move(bytes));
     Note(file, {false, shared});
-    QueueStoredReplace(file, std::move(shared), std::move(done), std::move(waiter));
+    QueueStoredReplace(file, std::move(shared), std::move(done));
 }
 
-void QueueRemove(const std::filesystem::path& file, WriteDone done,
-                 std::shared_ptr<Waiter> waiter) {
+void QueueRemove(const std::filesystem::path& file, WriteDone done) {
     Note(file, {true, nullptr});
-    QueueStoredRemove(file, std::move(done), std::move(waiter));
-}
-
-// Every earlier write has gone before this one, so once it is done the disk holds the file.
-bool Await(const std::filesystem::path& file, Waiter& waiter) {
-    const Outcomes outcomes = waiter.outcome.get_future().get();
-    SettleAll({file}, outcomes);
-    waiter.settled = true;
-    return AllStored(outcomes);
+    QueueStoredRemove(file, std::move(done));
 }
 
 }  // namespace
 
 void QueueFileReplace(const std::filesystem::path& file, std::string bytes, WriteDone done) {
-    QueueReplace(file, std::move(bytes), std::move(done), nullptr);
+    QueueReplace(file, std::move(bytes), std::move(done));
     RetryUnstoredFiles();
 }
 
@@ -216,35 +186,13 @@ void QueueFileReplaceBatch(std::vector<std::pair<std::filesystem::path, std::str
 }
 
 void QueueFileRemove(const std::filesystem::path& file, WriteDone done) {
-    QueueRemove(file, std::move(done), nullptr);
+    QueueRemove(file, std::move(done));
     RetryUnstoredFiles();
-}
-
-bool ReplaceFileInOrder(const std::filesystem::path& file, std::string bytes) {
-    if (QueuedFileState(file) == nullptr) {
-        return ReplaceFile(file, bytes);  // nothing to wait behind
-    }
-    auto waiter = std::make_shared<Waiter>();
-    QueueReplace(file, std::move(bytes), {}, waiter);
-    return Await(file, *waiter);
-}
-
-bool RemoveFileInOrder(const std::filesystem::path& file) {
-    if (QueuedFileState(file) == nullptr) {
-        return RemoveFile(file);
-    }
-    auto waiter = std::make_shared<Waiter>();
-    QueueRemove(file, {}, waiter);
-    return Await(file, *waiter);
 }
 
 const QueuedFile* QueuedFileState(const std::filesystem::path& file) {
     const auto found = PendingFiles().find(file);
     return found == PendingFiles().end() ? nullptr : &found->second.state;
-}
-
-std::size_t FailedQueuedWrites() {
-    return failures.load();
 }
 
 void SetFileStoreReport(FileStoreReport report) {

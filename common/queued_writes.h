@@ -31,18 +31,9 @@ void QueueFileReplaceBatch(std::vector<std::pair<std::filesystem::path, std::str
 // Removes the file, after every write queued for it before.
 void QueueFileRemove(const std::filesystem::path& file, WriteDone done = {});
 
-// The same, waiting for the outcome (the caller's answer depends on it): at once on this thread
-// when nothing is queued for the file, else behind what is, so no file's writes change order.
-bool ReplaceFileInOrder(const std::filesystem::path& file, std::string bytes);
-bool RemoveFileInOrder(const std::filesystem::path& file);
-
 // What the file will hold once its queued writes are done, or what it should hold when the last
 // of them failed; null when the disk holds what it was last given.
 const QueuedFile* QueuedFileState(const std::filesystem::path& file);
-
-// How many queued writes have failed since the program started; counted on the writer thread, so
-// a caller that waited for the writes reads their failures too.
-std::size_t FailedQueuedWrites();
 
 // Game thread: what the program is told of a file's storage: why (non-empty) when a write of it
 // failed and it was stored until then, or an empty why once it is stored again after such a

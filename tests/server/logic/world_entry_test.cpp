@@ -9,6 +9,7 @@
 
 #include "common/atomic_file.h"
 #include "common/background_work.h"
+#include "common/queued_writes.h"
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/player_list.h"
@@ -30,6 +31,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 std::string Global(const std::string& text, int color) {
     return Msg("GLOBALMSG", {text, std::to_string(color)});
@@ -326,10 +328,12 @@ TEST_F(WorldEntry, ADepartureWhoseSaveFailedIsToldAllTheSame) {
     FinishBackgroundWork();
     net.Take(2);
     std::filesystem::create_directory(folder / "accounts/Hero.ini.tmp");
+    LogFileStores();
     DropSlot(1);
     FinishBackgroundWork();
+    SetFileStoreReport({});
     EXPECT_THAT(NamesOf(net.Take(2)), ElementsAre("GLOBALMSG", "PLAYERDATA"));
-    EXPECT_THAT(console, Contains("The account Hero could not be saved."));
+    EXPECT_THAT(console, Contains(StartsWith("The account Hero could not be saved: ")));
     EXPECT_THAT(console, Contains("Bob has disconnected from Velmar Engine."));
 }
 
