@@ -251,12 +251,14 @@ class Newcomer {
 
     void Strike(int slot, Cell at) {
         engaged_.insert(slot);
-        Face(DirectionTo(Here(), at));
         const int wait = StrikeMs - Elapsed(lastStrike_);
         if (wait > 0) {
             Pump(std::min(wait, StepMs));
             return;
         }
+        // Turned toward the foe at every strike, as a player holds the arrow key toward it.
+        view_.dir = DirectionTo(Here(), at);
+        Send("playerdir", {std::to_string(view_.dir)});
         lastStrike_ = Clock::now();
         Send("attack");
         Pump(StepMs);
