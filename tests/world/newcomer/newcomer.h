@@ -31,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int StepMs = 250;
 constexpr int StrikeMs = 1000;
 constexpr int RetreatMs = 10000;
+constexpr int BlockedPatienceMs = 2000;
 constexpr int MaxDeaths = 3;
 constexpr auto RunLimit = std::chrono::minutes(10);
 
@@ -383,11 +384,16 @@ class Newcomer {
             return;
         }
         if (const auto step = FirstStepToward(target, false)) {
+            blockedSince_ = {};
             Step(*step);
             return;
         }
-        // Blocked by NPCs: the one on the way is fought.
-        if (const auto step = FirstStepToward(target, false, true)) {
+        // Blocked by NPCs: it waits a moment for them to move on, then fights the one on the way.
+        if (blockedSince_ == Clock::time_point{}) {
+            blockedSince_ = Clock::now();
+        }
+        const auto step = FirstStepToward(target, false, true);
+        if (step && Elapsed(blockedSince_) > BlockedPatienceMs) {
             const Cell next{view_.x + StepDx(*step), view_.y + StepDy(*step)};
             for (int slot = 1; slot <= MapNpcSlotCount; ++slot) {
                 if (view_.npcs[slot].num != 0 &&
@@ -587,7 +593,8 @@ class Newcomer {
     std::set<int> tried_, skipped_, engaged_;
     std::set<std::string> angered_;
     std::deque<std::string> lastLines_;
-    Clock::time_point angryUntil_{}, retreatUntil_{}, lastStep_{}, lastStrike_{}, lastCast_{};
+    Clock::time_point blockedSince_{}, angryUntil_{}, retreatUntil_{}, lastStep_{}, lastStrike_{},
+        lastCast_{};
     Clock::time_point lastMessage_ = Clock::now();
 };
 
