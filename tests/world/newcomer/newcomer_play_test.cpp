@@ -136,6 +136,9 @@ std::vector<RunResult> PlayAll(int runsPerClass, unsigned firstSeed, int paralle
 // Of the runs of each class, all but one in ten (and at least all but one) reach the crypt with
 // at most three deaths within ten minutes.
 TEST(NewcomerPlay, ANewcomerOfEveryClassReachesTheCryptInNineRunsOfTen) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the runs' network namespaces need root";
+    }
     const int runs = Setting("VELMAR_NEWCOMER_RUNS", 3);
     const unsigned seed = static_cast<unsigned>(
         Setting("VELMAR_NEWCOMER_SEED", static_cast<int>(std::random_device{}() & 0xFFFFF)));
