@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/account_world.h"
+#include "e2e/world_view.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ constexpr int StrikeGapMs = 1000;
 
 enum StarterItem { Gold = 1, RedPotion = 2, GateKey = 15 };
 constexpr int GoblinExperience = 5 * 2 * 2;  // its STR times DEF, twice
-constexpr int TileBlockedType = 1;
-constexpr int TileKeyType = 5;
-
-struct Cell {
-    int x = 0, y = 0;
-    bool operator==(const Cell&) const = default;
-};
-
 // What one player knows of the world, kept from the server's messages as a client keeps it.
 class Adventurer {
   public:
@@ -79,20 +72,20 @@ class Adventurer {
 
     // One step; at an edge with a neighbour it asks for the next map, as the client does.
     void Step(int dir) {
-        const int nx = x_ + Dx(dir);
-        const int ny = y_ + Dy(dir);
+        const int nx = view_.x + StepDx(dir);
+        const int ny = view_.y + StepDy(dir);
         if (nx < 0 || nx >= MapWidth || ny < 0 || ny >= MapHeight) {
             Send("requestnewmap", {std::to_string(dir)});
             return;
         }
-        x_ = nx;
-        y_ = ny;
-        dir_ = dir;
+        view_.x = nx;
+        view_.y = ny;
+        view_.dir = dir;
         Send("playermove", {std::to_string(dir), "1"});
     }
     void Face(int dir) {
-        if (dir != dir_) {
-            dir_ = dir;
+        if (dir != view_.dir) {
+            view_.dir = dir;
             Send("playerdir", {std::to_string(dir)});
         }
     }
@@ -100,9 +93,9 @@ class Adventurer {
     // Walks to a cell (or next to it) of the current map, around walls, closed doors and NPCs,
     // finding the way again after each step as the NPCs move. False when it cannot get there.
     bool WalkTo(Cell target, bool besideIsEnough = false, int maxSteps = 60) {
-        const int startMap = map_;
-        for (int step = 0; step < maxSteps && map_ == startMap; ++step) {
-            const Cell here{x_, y_};
+        const int startMap = view_.map;
+        for (int step = 0; step < maxSteps && view_.map == startMap; ++step) {
+            const Cell here{view_.x, view_.y};
             if (here == target || (besideIsEnough && Beside(here, target))) {
                 return true;
             }
@@ -113,19 +106,19 @@ class Adventurer {
             }
             Step(*dir);
         }
-        return map_ == startMap &&
-               (Cell{x_, y_} == target || (besideIsEnough && Beside({x_, y_}, target)));
+        return view_.map == startMap && (Cell{view_.x, view_.y} == target ||
+                                         (besideIsEnough && Beside({view_.x, view_.y}, target)));
     }
 
     // Walks to the cell of the edge and over it into the neighbouring map.
     bool Cross(Cell edge, int dir) {
-        const int from = map_;
+        const int from = view_.map;
         if (!WalkTo(edge)) {
             return false;
         }
         Step(dir);
         Pump(StepGapMs);
-        return map_ != from;
+        return view_.map != from;
     }
 
     // Strikes a live NPC of the map until it dies, following it while it moves; the kill text
@@ -133,7 +126,7 @@ class Adventurer {
     std::optional<std::string> Kill(int npcNum, int timeoutMs) {
         const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
         texts_.clear();
-        while (Clock::now() < until && hp_ > 0) {
+        while (Clock::now() < until && view_.hp > 0) {
             const std::optional<int> slot = NearestNpc(npcNum);
             for (const std::string& text : texts_) {
                 if (text.ends_with("hit points, killing it.")) {
@@ -144,9 +137,9 @@ class Adventurer {
                 Pump(StepGapMs);
                 continue;
             }
-            const Cell at{npcs_[*slot].x, npcs_[*slot].y};
-            if (Beside({x_, y_}, at)) {
-                Face(DirectionTo({x_, y_}, at));
+            const Cell at{view_.npcs[*slot].x, view_.npcs[*slot].y};
+            if (Beside({view_.x, view_.y}, at)) {
+                Face(DirectionTo({view_.x, view_.y}, at));
                 Send("attack");
                 Pump(StrikeGapMs - StepGapMs);
             } else if (const auto dir = FirstStepToward(at, true)) {
@@ -161,99 +154,35 @@ class Adventurer {
     // Where an amount of an item lies on the map, if anywhere.
     std::optional<Cell> GroundItem(int num, int value) const {
         for (int slot = 1; slot <= MapItemSlotCount; ++slot) {
-            if (ground_[slot].num == num && ground_[slot].value == value) {
-                return Cell{ground_[slot].x, ground_[slot].y};
+            if (view_.ground[slot].num == num && view_.ground[slot].value == value) {
+                return Cell{view_.ground[slot].x, view_.ground[slot].y};
             }
         }
         return std::nullopt;
     }
-    // The inventory slot holding an item, 0 when none.
-    int InventorySlotOf(int num) const {
-        for (int slot = 1; slot <= InventorySize; ++slot) {
-            if (inventory_[slot].num == num) {
-                return slot;
-            }
-        }
-        return 0;
-    }
-    int Carried(int num) const {
-        const int slot = InventorySlotOf(num);
-        return slot == 0 ? 0 : inventory_[slot].value;
-    }
+    int InventorySlotOf(int num) const { return view_.InventorySlotOf(num); }
+    int Carried(int num) const { return view_.Carried(num); }
 
-    int Map() const { return map_; }
-    Cell Where() const { return {x_, y_}; }
-    const std::string& MapName() const { return mapName_; }
-    int HP() const { return hp_; }
-    int FullHP() const { return fullHp_; }
+    int Map() const { return view_.map; }
+    Cell Where() const { return {view_.x, view_.y}; }
+    const std::string& MapName() const { return view_.mapName; }
+    int HP() const { return view_.hp; }
+    int FullHP() const { return view_.fullHp; }
     const std::vector<Pieces>& Seen() const { return seen_; }
     void ForgetSeen() { seen_.clear(); }
 
   private:
-    struct Npc {
-        int num = 0, x = 0, y = 0;
-    };
-    struct Ground {
-        int num = 0, value = 0, x = 0, y = 0;
-    };
-    struct Carry {
-        int num = 0, value = 0;
-    };
-
-    static int Dx(int dir) { return dir == DirLeft ? -1 : dir == DirRight ? 1 : 0; }
-    static int Dy(int dir) { return dir == DirUp ? -1 : dir == DirDown ? 1 : 0; }
-    static bool Beside(Cell a, Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y) == 1; }
-    static int DirectionTo(Cell from, Cell to) {
-        return to.y < from.y ? DirUp : to.y > from.y ? DirDown : to.x < from.x ? DirLeft : DirRight;
-    }
-    static int Number(const std::string& text) { return text.empty() ? 0 : std::stoi(text); }
-
-    bool Open(int x, int y) const {
-        const int type = types_[static_cast<std::size_t>(y * MapWidth + x)];
-        if (type == TileBlockedType || (type == TileKeyType && !doorOpen_[y * MapWidth + x])) {
-            return false;
-        }
-        for (const Npc& npc : npcs_) {
-            if (npc.num > 0 && npc.x == x && npc.y == y) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // The first step of a shortest way over open cells to the target (or beside it).
+    static bool Beside(Cell a, Cell b) { return CellDistance(a, b) == 1; }
     std::optional<int> FirstStepToward(Cell target, bool besideIsEnough) const {
-        std::array<int, MapWidth * MapHeight> firstDir;
-        firstDir.fill(-1);
-        std::deque<Cell> next{{x_, y_}};
-        firstDir[static_cast<std::size_t>(y_ * MapWidth + x_)] = 4;
-        while (!next.empty()) {
-            const Cell at = next.front();
-            next.pop_front();
-            const int via = firstDir[static_cast<std::size_t>(at.y * MapWidth + at.x)];
-            if ((at == target || (besideIsEnough && Beside(at, target))) && via != 4) {
-                return via;
-            }
-            for (int dir = 0; dir < 4; ++dir) {
-                const Cell to{at.x + Dx(dir), at.y + Dy(dir)};
-                if (to.x < 0 || to.x >= MapWidth || to.y < 0 || to.y >= MapHeight ||
-                    firstDir[static_cast<std::size_t>(to.y * MapWidth + to.x)] != -1 ||
-                    (!Open(to.x, to.y) && !(to == target && !besideIsEnough))) {
-                    continue;
-                }
-                firstDir[static_cast<std::size_t>(to.y * MapWidth + to.x)] = via == 4 ? dir : via;
-                next.push_back(to);
-            }
-        }
-        return std::nullopt;
+        return view_.FirstStepToward(target, besideIsEnough);
     }
 
     std::optional<int> NearestNpc(int num) const {
         std::optional<int> nearest;
         int best = 1000;
         for (int slot = 1; slot <= MapNpcSlotCount; ++slot) {
-            const Npc& npc = npcs_[slot];
-            const int distance = std::abs(npc.x - x_) + std::abs(npc.y - y_);
+            const WorldView::Npc& npc = view_.npcs[slot];
+            const int distance = std::abs(npc.x - view_.x) + std::abs(npc.y - view_.y);
             if (npc.num == num && distance < best) {
                 best = distance;
                 nearest = slot;
@@ -262,84 +191,19 @@ class Adventurer {
         return nearest;
     }
 
-    // Answers a pending map check with "yes" and reads the map until it is done.
     void FinishTransfer() {
-        while (awaitingMap_) {
-            awaitingMap_ = false;
-            client_.Send("needmap", {"yes"});
-            for (const Pieces& message : client_.Until("MAPDONE")) {
-                Take(message);
-            }
-        }
+        FinishMapTransfer(client_, view_, [this](const Pieces& message) { Take(message); });
     }
 
     void Take(const Pieces& m) {
         seen_.push_back(m);
-        const std::string& name = m.front();
-        auto field = [&m](std::size_t i) { return i < m.size() ? Number(m[i]) : 0; };
-        if (name == "LOGINOK") {
-            slot_ = m.size() > 1 ? m[1] : "";
-        } else if (name == "CHECKFORMAP") {
-            awaitingMap_ = true;
-        } else if (name == "MAPDATA") {
-            map_ = field(1);
-            mapName_ = m.size() > 2 ? m[2] : "";
-            for (int cell = 0; cell < MapWidth * MapHeight; ++cell) {
-                types_[static_cast<std::size_t>(cell)] = field(14 + 8 * cell + 4);
-                doorOpen_[cell] = false;
-            }
-        } else if (name == "MAPITEMDATA") {
-            for (int slot = 1; slot <= MapItemSlotCount; ++slot) {
-                const std::size_t at = 1 + 5 * static_cast<std::size_t>(slot - 1);
-                ground_[slot] = {field(at), field(at + 1), field(at + 3), field(at + 4)};
-            }
-        } else if (name == "SPAWNITEM") {
-            ground_[field(1)] = {field(2), field(3), field(5), field(6)};
-        } else if (name == "MAPNPCDATA") {
-            for (int slot = 1; slot <= MapNpcSlotCount; ++slot) {
-                const std::size_t at = 1 + 4 * static_cast<std::size_t>(slot - 1);
-                npcs_[slot] = {field(at), field(at + 1), field(at + 2)};
-            }
-        } else if (name == "SPAWNNPC") {
-            npcs_[field(1)] = {field(2), field(3), field(4)};
-        } else if (name == "NPCMOVE") {
-            npcs_[field(1)].x = field(2);
-            npcs_[field(1)].y = field(3);
-        } else if (name == "NPCDEAD") {
-            npcs_[field(1)].num = 0;
-        } else if (name == "PLAYERDATA" && m.size() > 6 && m[1] == slot_ && field(4) != 0) {
-            map_ = field(4);
-            x_ = field(5);
-            y_ = field(6);
-            dir_ = field(7);
-        } else if (name == "PLAYERINV") {
-            for (int slot = 1; slot <= InventorySize; ++slot) {
-                inventory_[slot] = {field(1 + 3 * static_cast<std::size_t>(slot - 1)),
-                                    field(2 + 3 * static_cast<std::size_t>(slot - 1))};
-            }
-        } else if (name == "PLAYERINVUPDATE") {
-            inventory_[field(1)] = {field(2), field(3)};
-        } else if (name == "PLAYERHP") {
-            fullHp_ = field(1);
-            hp_ = field(2);
-        } else if (name == "MAPKEY") {
-            doorOpen_[field(2) * MapWidth + field(1)] = field(3) == 1;
-        } else if (name == "PLAYERMSG" || name == "MAPMSG" || name == "GLOBALMSG") {
-            texts_.push_back(m.size() > 1 ? m[1] : "");
+        if (auto text = view_.Take(m)) {
+            texts_.push_back(*text);
         }
     }
 
     GameClient client_;
-    std::string slot_;
-    bool awaitingMap_ = false;
-    int map_ = 0, x_ = 0, y_ = 0, dir_ = 0;
-    std::string mapName_;
-    std::array<int, MapWidth * MapHeight> types_{};
-    std::array<bool, MapWidth * MapHeight> doorOpen_{};
-    std::array<Npc, MapNpcSlotCount + 1> npcs_{};
-    std::array<Ground, MapItemSlotCount + 1> ground_{};
-    std::array<Carry, InventorySize + 1> inventory_{};
-    int hp_ = 0, fullHp_ = 0;
+    WorldView view_;
     std::vector<std::string> texts_;
     std::vector<Pieces> seen_;
 };

@@ -68,6 +68,20 @@ struct ClientAgainstServer : ScreenTest {
         EXPECT_FALSE(frmSendGetData().isVisible());
     }
 
+    // A picture under the build's screenshots folder.
+    static void SaveScreenshot(const QImage& picture, const QString& name) {
+        const QDir folder(QString::fromStdString((BuildFolder() / "screenshots").string()));
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        EXPECT_TRUE(picture.save(folder.filePath(name)));
+    }
+
+    // The game view's last frame, whole, as a picture under the build's screenshots folder.
+    void SaveShownFrame(const QString& name) {
+        const QImage& shown = frmVelmar().picScreen->ShownFrame();
+        ASSERT_EQ(shown.size(), QSize(ViewWidth, ViewHeight));
+        SaveScreenshot(shown, name);
+    }
+
     // The server's answer came as a box with its text, over the main menu.
     void ExpectBoxOverMainMenu(std::size_t boxCount, const std::string& text) {
         ASSERT_TRUE(boxes.WaitForBoxes(boxCount, ServerAnswerMs)) << "no box with " << text;
@@ -336,9 +350,36 @@ TEST_F(ClientAgainstServer, ANewCharacterOfTheStarterWorldStandsInTheTown) {
     // The stats come in the server's bright white.
     EXPECT_EQ(ChatLogLines().back().second, "#ffffff");
     QTest::qWait(100);
-    const QDir folder(QString::fromStdString((BuildFolder() / "screenshots").string()));
-    ASSERT_TRUE(QDir().mkpath(folder.path()));
-    EXPECT_TRUE(frmVelmar().grab().save(folder.filePath(QStringLiteral("starter_town.png"))));
+    SaveScreenshot(frmVelmar().grab().toImage(), QStringLiteral("starter_town.png"));
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+// The fields beside the town as a character that walked out of it sees them: the road with the
+// staff, the potion and the scroll of Firebolt beside it, and the goblins; written as
+// starter_fields.png under the build's screenshots folder (docs/fields.png is a copy). The
+// character stands on the fields' road, as an account file of an older server puts it.
+TEST_F(ClientAgainstServer, ACharacterInTheStarterWorldsFieldsSeesTheRoadAndItsGoblins) {
+    HoldmarProcess server(ServerWorld::Starter);
+    std::filesystem::create_directories(server.Folder() / "accounts");
+    server.WriteFile("accounts/wanderer.ini",
+                     "[GENERAL]\r\nLogin=Wanderer\r\nPassword=road123\r\n[CHAR1]\r\nName=Wren\r\n"
+                     "Class=0\r\nSprite=1\r\nLevel=1\r\nHP=26\r\nMap=2\r\nX=1\r\nY=6\r\nDir=3\r\n"
+                     "Access=0\r\n");
+    server.WriteFile("accounts/charlist.txt", "Wren\r\n");
+    ASSERT_TRUE(server.Start()) << server.Errors();
+    LogIn(QStringLiteral("Wanderer"), QStringLiteral("road123"));
+    Click(frmChars(), "lblUseChar");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return frmVelmar().isVisible() && !AwaitingMap && MapNpcs[1].Num != 0 &&
+                   MapNpcs[2].Num != 0 && MapNpcs[3].Num != 0;
+        },
+        ServerAnswerMs));
+    QTest::qWait(300);
+
+    EXPECT_EQ(CurrentMap.Name.Trimmed(), "Sunmeadow Fields");
+    EXPECT_EQ(KnownPlayers[LocalPlayerIndex].Map, 2);
+    SaveShownFrame(QStringLiteral("starter_fields.png"));
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
