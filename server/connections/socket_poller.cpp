@@ -1,0 +1,71 @@
+// The player sockets' epoll set and its one notifier.
+#include "server/connections/socket_poller.h"
+
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+std::uint32_t EventsFor(bool read, bool write) {
+    return (read ? std::uint32_t{EPOLLIN} : 0) | (write ? std::uint32_t{EPOLLOUT} : 0);
+}
+}  // namespace
+
+SocketPoller::SocketPoller()
+    : epoll_(::epoll_create1(EPOLL_CLOEXEC)), notifier_(epoll_, QSocketNotifier::Read) {
+    QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { Serve(); });
+}
+
+SocketPoller::~SocketPoller() {
+    notifier_.setEnabled(false);
+    ::close(epoll_);
+}
+
+std::uint64_t SocketPoller::Add(int descriptor, PolledDescriptor& owner) {
+    const std::uint64_t key = nextKey_++;
+    entries_.emplace(key, Entry{descriptor, &owner});
+    epoll_event watch{};
+    watch.events = EventsFor(true, false);
+    watch.data.u64 = key;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, descriptor, &watch);
+    return key;
+}
+
+void SocketPoller::Watch(std::uint64_t key, bool read, bool write) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        return;
+    }
+    epoll_event watch{};
+    watch.events = EventsFor(read, write);
+    watch.data.u64 = key;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, found->second.descriptor, &watch);
+}
+
+void SocketPoller::Remove(std::uint64_t key) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        return;
+    }
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, found->second.descriptor, nullptr);
+    entries_.erase(found);
+}
+
+void SocketPoller::Serve() {
+    // More than the 70 slots: sockets closing after their drop are watched too.
+    std::array<epoll_event, 128> ready{};
+    int count = -1;
+    do {
+        count = ::epoll_wait(epoll_, ready.data(), static_cast<int>(ready.size()), 0);
+    } while (count < 0 && errno == EINTR);
+    for (int i = 0; i < count; ++i) {
+        const epoll_event& event = ready[static_cast<std::size_t>(i)];
+        // Looked up for each event: a handler may have closed a socket of the same batch.
+        const auto found = entries_.find(event.data.u64);
+        if (found != entries_.end()) {
+            found->second.owner->Ready(event.events);
+        }
+    }
+}
