@@ -134,7 +134,7 @@ void PlayerSocket::WriteReady() {
 
 void PlayerSocket::WatchWriting(bool on) {
     writing_ = on;
-    poller_.Watch(pollKey_, true, on);
+    poller_.WatchWriting(pollKey_, on);
 }
 
 bool PlayerSocket::WriteQueued() {

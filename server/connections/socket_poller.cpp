@@ -7,12 +7,6 @@
 #include <array>
 #include <cerrno>
 
-namespace {
-std::uint32_t EventsFor(bool read, bool write) {
-    return (read ? std::uint32_t{EPOLLIN} : 0) | (write ? std::uint32_t{EPOLLOUT} : 0);
-}
-}  // namespace
-
 SocketPoller::SocketPoller()
     : epoll_(::epoll_create1(EPOLL_CLOEXEC)), notifier_(epoll_, QSocketNotifier::Read) {
     QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { Serve(); });
@@ -27,19 +21,19 @@ std::uint64_t SocketPoller::Add(int descriptor, PolledDescriptor& owner) {
     const std::uint64_t key = nextKey_++;
     entries_.emplace(key, Entry{descriptor, &owner});
     epoll_event watch{};
-    watch.events = EventsFor(true, false);
+    watch.events = EPOLLIN;
     watch.data.u64 = key;
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, descriptor, &watch);
     return key;
 }
 
-void SocketPoller::Watch(std::uint64_t key, bool read, bool write) {
+void SocketPoller::WatchWriting(std::uint64_t key, bool on) {
     const auto found = entries_.find(key);
     if (found == entries_.end()) {
         return;
     }
     epoll_event watch{};
-    watch.events = EventsFor(read, write);
+    watch.events = on ? EPOLLIN | EPOLLOUT : EPOLLIN;
     watch.data.u64 = key;
     ::epoll_ctl(epoll_, EPOLL_CTL_MOD, found->second.descriptor, &watch);
 }

@@ -25,8 +25,8 @@ class SocketPoller {
     // Watches the descriptor for reading; the key names it from then on. A hang-up or an error is
     // always told.
     std::uint64_t Add(int descriptor, PolledDescriptor& owner);
-    // Changes what is watched; a hang-up or an error is still told.
-    void Watch(std::uint64_t key, bool read, bool write);
+    // Watches for writability too, or no longer.
+    void WatchWriting(std::uint64_t key, bool on);
     // Stops watching, before the descriptor is closed; a ready event already taken is not told.
     void Remove(std::uint64_t key);
 
