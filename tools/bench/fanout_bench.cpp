@@ -28,6 +28,7 @@ struct Options : RunOptions {
     int autosaveSeconds = 3;
     int loginCycles = 3000;
     bool fanoutOnly = false;
+    std::string phases;  // only the fan-out phases whose names hold this text
 };
 
 // A blocking conversation with the server, for setting players up.
@@ -190,13 +191,19 @@ PhaseSpec EvenlySpaced(PhaseSpec spec) {
     return spec;
 }
 
-const std::vector<PhaseSpec> FanoutPhases(double seconds) {
-    return {Fanout("playerdir 70x10", "playerdir", 10, 70, seconds),
-            Fanout("playerdir 70x20", "playerdir", 20, 70, seconds),
-            Fanout("playerdir 70x25", "playerdir", 25, 70, seconds),
-            Fanout("playermove 70x25", "playermove", 25, 70, seconds),
-            EvenlySpaced(Fanout("playerdir 70x25", "playerdir", 25, 70, seconds)),
-            EvenlySpaced(Fanout("playermove 70x25", "playermove", 25, 70, seconds))};
+std::vector<PhaseSpec> FanoutPhases(const Options& options) {
+    const double seconds = options.seconds;
+    std::vector<PhaseSpec> phases{
+        Fanout("playerdir 70x10", "playerdir", 10, 70, seconds),
+        Fanout("playerdir 70x20", "playerdir", 20, 70, seconds),
+        Fanout("playerdir 70x25", "playerdir", 25, 70, seconds),
+        Fanout("playermove 70x25", "playermove", 25, 70, seconds),
+        EvenlySpaced(Fanout("playerdir 70x25", "playerdir", 25, 70, seconds)),
+        EvenlySpaced(Fanout("playermove 70x25", "playermove", 25, 70, seconds))};
+    std::erase_if(phases, [&](const PhaseSpec& spec) {
+        return spec.name.find(options.phases) == std::string::npos;
+    });
+    return phases;
 }
 
 // The bare servers' figures are named for the way they write.
@@ -218,7 +225,7 @@ void RunEcho(const Options& options, const std::string& prefix, RunFigures& figu
         load.AddPlayer(session.Release(), std::atoi(slot.c_str()));
     }
     load.Quiet(300);
-    for (const PhaseSpec& spec : FanoutPhases(options.seconds)) {
+    for (const PhaseSpec& spec : FanoutPhases(options)) {
         figures[prefix + spec.name] = PhaseFigures(load.Run(spec, echo.Pid()));
         Report(prefix + spec.name, figures[prefix + spec.name]);
         load.Quiet(300);
@@ -258,7 +265,7 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
         Report(spec.name, figures[spec.name]);
         load.Quiet(300);
     };
-    for (const PhaseSpec& spec : FanoutPhases(options.seconds)) {
+    for (const PhaseSpec& spec : FanoutPhases(options)) {
         run(spec);
     }
     if (options.fanoutOnly) {
@@ -394,12 +401,15 @@ int main(int argc, char** argv) {
             options.loginCycles = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--fanout-only") {
             options.fanoutOnly = true;
+        } else if (argument == "--phases" && hasValue) {
+            options.phases = argv[++i];
+            options.fanoutOnly = true;
         } else {
             std::fprintf(stderr,
                          "Usage: fanout_bench [--runs N] [--seconds S] [--autosave-seconds N]\n"
                          "                    [--login-cycles N] [--holdmar PATH] "
                          "[--fanout-only]\n"
-                         "                    [--shared-network]\n");
+                         "                    [--phases TEXT] [--shared-network]\n");
             return 2;
         }
     }
