@@ -40,7 +40,6 @@ class PlayerSocketTest : public ::testing::Test {
         std::string received;
     };
 
-    PlayerSocketTest() { EnsureApplication(); }
     ~PlayerSocketTest() override {
         for (auto& connection : connections_) {
             connection->socket.reset();
@@ -78,6 +77,7 @@ class PlayerSocketTest : public ::testing::Test {
         return true;
     }
 
+    ApplicationFirst application_;  // the poller's notifier needs the loop
     SocketPoller poller_;
     std::vector<std::unique_ptr<Connection>> connections_;
 };
