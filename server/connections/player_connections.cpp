@@ -8,6 +8,7 @@
 #include "server/connections/send_primitives.h"
 #include "server/connections/slot_tests.h"
 #include "server/connections/slot_transport.h"
+#include "server/logic/awaited_writes.h"
 #include "server/logic/dispatcher.h"
 #include "server/logic/password_checks.h"
 #include "server/logic/world_entry.h"
@@ -53,7 +54,9 @@ int TakeSlotForNewConnection() {
     if (slot == 0) {
         return 0;
     }
-    if (!SlotIsEmpty(Accounts[slot]) || SlotAwaitsPassword(slot)) {
+    // A slot whose request still waits for a password check or a file write is dropped first, so
+    // that its answer never reaches the new connection.
+    if (!SlotIsEmpty(Accounts[slot]) || SlotAwaitsPassword(slot) || SlotAwaitsWrite(slot)) {
         DropSlot(slot);
     }
     return slot;

@@ -1,16 +1,15 @@
-// A player connection's descriptor: reads, one write per turn, the orderly end.
+// A player connection's descriptor: bounded reads, one write per turn, the orderly end.
 #include "server/connections/player_socket.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace {
-// What one read takes; a larger arrival is read on until the socket is empty.
-constexpr std::size_t ReadChunk = 65536;
 // Sent bytes are cut from the front of the queue once they are this many and half of it.
 constexpr std::size_t CompactAfter = 65536;
 
@@ -19,24 +18,20 @@ bool WouldBlock() {
 }
 }  // namespace
 
-PlayerSocket::PlayerSocket(int descriptor, QObject* parent)
+PlayerSocket::PlayerSocket(int descriptor, SocketPoller& poller, QObject* parent)
     : QObject(parent),
       descriptor_(descriptor),
-      readNotifier_(descriptor, QSocketNotifier::Read),
-      writeNotifier_(descriptor, QSocketNotifier::Write) {
+      poller_(poller),
+      pollKey_(poller.Add(descriptor, *this)) {
     const int one = 1;
     ::setsockopt(descriptor_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    writeNotifier_.setEnabled(false);
     graceTimer_.setSingleShot(true);
-    connect(&readNotifier_, &QSocketNotifier::activated, this, &PlayerSocket::ReadReady);
-    connect(&writeNotifier_, &QSocketNotifier::activated, this, &PlayerSocket::WriteReady);
     connect(&graceTimer_, &QTimer::timeout, this, &PlayerSocket::CloseDescriptor);
 }
 
 PlayerSocket::~PlayerSocket() {
     if (descriptor_ >= 0) {
-        readNotifier_.setEnabled(false);
-        writeNotifier_.setEnabled(false);
+        poller_.Remove(pollKey_);
         ::close(descriptor_);
     }
 }
@@ -48,13 +43,13 @@ void PlayerSocket::Queue(std::string_view bytes) {
 }
 
 void PlayerSocket::Flush() {
-    if (state_ != State::Open || writeNotifier_.isEnabled() || Unsent() == 0) {
+    if (state_ != State::Open || writing_ || Unsent() == 0) {
         return;  // while writability is watched, the rest goes out when it comes
     }
     if (!WriteQueued()) {
         Fail(true);
     } else if (Unsent() > 0) {
-        writeNotifier_.setEnabled(true);
+        WatchWriting(true);
     }
 }
 
@@ -67,63 +62,60 @@ void PlayerSocket::CloseAfterFlush(int graceMs) {
     }
     state_ = State::Closing;
     graceTimer_.start(graceMs);
-    if (!writeNotifier_.isEnabled() && !WriteQueued()) {
+    if (!writing_ && !WriteQueued()) {
         CloseDescriptor();
     } else if (Unsent() == 0) {
         EndWriting();
     } else {
-        writeNotifier_.setEnabled(true);
+        WatchWriting(true);
     }
 }
 
 void PlayerSocket::Abort() {
+    if (descriptor_ >= 0) {
+        const linger reset{1, 0};
+        ::setsockopt(descriptor_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     CloseDescriptor();
 }
 
+void PlayerSocket::Ready(std::uint32_t events) {
+    if (writing_ && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) != 0) {
+        WriteReady();
+    }
+    const bool reading = state_ == State::Open || state_ == State::Closing;
+    if (reading && (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) != 0) {
+        ReadReady();
+    }
+}
+
 void PlayerSocket::ReadReady() {
-    char chunk[ReadChunk];
-    std::string arrived;  // used only when one read does not empty the socket
-    bool ended = false;
-    for (;;) {
-        const ssize_t got = ::recv(descriptor_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0 && WouldBlock()) {
-            break;
-        }
-        if (got <= 0) {
-            ended = true;  // the peer's end, or a reset
-            break;
-        }
-        if (state_ != State::Open) {
-            continue;  // closing: what the peer still sends is read and dropped
-        }
-        const std::string_view piece(chunk, static_cast<std::size_t>(got));
-        if (arrived.empty() && piece.size() < sizeof chunk) {
-            onArrival(piece);  // the usual case: one read took everything
-            return;
-        }
-        arrived.append(piece);
-        if (piece.size() < sizeof chunk) {
-            break;
-        }
+    char chunk[MaxArrivalBytes];
+    ssize_t got = -1;
+    do {
+        got = ::recv(descriptor_, chunk, sizeof chunk, MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0 && WouldBlock()) {
+        return;
     }
-    if (!arrived.empty() && state_ == State::Open) {
-        onArrival(arrived);
-    }
-    if (ended) {
+    if (got > 0) {
+        // Closing: what the peer still sends is read and dropped.
         if (state_ == State::Open) {
-            Fail(false);
-        } else if (state_ == State::Closing) {
-            CloseDescriptor();
+            onArrival(std::string_view(chunk, static_cast<std::size_t>(got)));
         }
+        return;
+    }
+    // The peer's end, or a reset.
+    if (state_ == State::Open) {
+        Fail(false);
+    } else if (state_ == State::Closing) {
+        CloseDescriptor();
     }
 }
 
 void PlayerSocket::WriteReady() {
     if (!WriteQueued()) {
-        writeNotifier_.setEnabled(false);
+        WatchWriting(false);
         if (state_ == State::Closing) {
             CloseDescriptor();
         } else {
@@ -134,10 +126,15 @@ void PlayerSocket::WriteReady() {
     if (Unsent() > 0) {
         return;
     }
-    writeNotifier_.setEnabled(false);
+    WatchWriting(false);
     if (state_ == State::Closing) {
         EndWriting();
     }
+}
+
+void PlayerSocket::WatchWriting(bool on) {
+    writing_ = on;
+    poller_.WatchWriting(pollKey_, on);
 }
 
 bool PlayerSocket::WriteQueued() {
@@ -169,8 +166,8 @@ void PlayerSocket::Fail(bool fromWrite) {
         return;
     }
     state_ = State::Gone;
-    readNotifier_.setEnabled(false);
-    writeNotifier_.setEnabled(false);
+    writing_ = false;
+    poller_.Remove(pollKey_);  // a failed socket stays ready; nothing more is read from it
     out_.clear();
     outStart_ = 0;
     if (!fromWrite) {
@@ -192,8 +189,8 @@ void PlayerSocket::CloseDescriptor() {
         return;
     }
     state_ = State::Closed;
-    readNotifier_.setEnabled(false);
-    writeNotifier_.setEnabled(false);
+    writing_ = false;
+    poller_.Remove(pollKey_);
     graceTimer_.stop();
     ::close(descriptor_);
     descriptor_ = -1;

@@ -1,21 +1,30 @@
-// One player connection on its socket descriptor: reading arrivals, writing what was queued in one
-// piece when the loop's turn ends, and closing after a last message.
+// One player connection on its socket descriptor: reading arrivals a bounded piece at a time,
+// writing what was queued in one piece when the loop's turn ends, and closing after a last
+// message.
 #pragma once
 
 #include <QObject>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-class PlayerSocket final : public QObject {
+#include "server/connections/socket_poller.h"
+
+// The most one arrival holds: a readiness event reads once, and what the peer sent beyond it
+// waits in the kernel until the arrival has been handled (cut, dispatched, counted for flood
+// control) and the loop comes round again.
+inline constexpr std::size_t MaxArrivalBytes = 16384;
+
+class PlayerSocket final : public QObject, private PolledDescriptor {
     Q_OBJECT
   public:
-    // Takes over the connected descriptor, which closes with the object; sets TCP_NODELAY, so
-    // that a message leaves when it is written, never held back for an acknowledgement.
-    PlayerSocket(int descriptor, QObject* parent);
+    // Takes over the connected descriptor, which closes with the object, and has the poller
+    // watch it (the poller must outlive the socket); sets TCP_NODELAY, so that a message leaves
+    // when it is written, never held back for an acknowledgement.
+    PlayerSocket(int descriptor, SocketPoller& poller, QObject* parent);
     ~PlayerSocket() override;
 
     // Connected: the peer has not gone, no error was seen and no close was asked for.
@@ -32,10 +41,11 @@ class PlayerSocket final : public QObject {
     // so that it gets an orderly end); after graceMs the connection is cut short. Finished
     // follows once the descriptor is closed.
     void CloseAfterFlush(int graceMs);
-    // Ends the connection at once; what is queued is lost.
+    // Ends the connection at once with a reset: what is queued, here and in the kernel, is lost
+    // rather than kept for a peer that does not read.
     void Abort();
 
-    // Every arrival, whole as read, while the socket is open.
+    // Every arrival, at most MaxArrivalBytes as read, while the socket is open.
     std::function<void(std::string_view)> onArrival;
     // Once, when the peer goes or the socket fails while open; a failure seen while writing is
     // told from the loop, never from inside a flush.
@@ -47,8 +57,10 @@ class PlayerSocket final : public QObject {
   private:
     enum class State { Open, Gone, Closing, Closed };
 
+    void Ready(std::uint32_t events) override;
     void ReadReady();
     void WriteReady();
+    void WatchWriting(bool on);
     // Writes from the queue until it is empty or the kernel takes no more; false on a failure.
     bool WriteQueued();
     void Fail(bool fromWrite);
@@ -57,10 +69,11 @@ class PlayerSocket final : public QObject {
     void CloseDescriptor();
 
     int descriptor_;
+    SocketPoller& poller_;
+    std::uint64_t pollKey_;
     State state_ = State::Open;
+    bool writing_ = false;  // writability is watched: the kernel did not take all of the queue
     std::string out_;
     std::size_t outStart_ = 0;
-    QSocketNotifier readNotifier_;
-    QSocketNotifier writeNotifier_;
     QTimer graceTimer_;
 };

@@ -73,6 +73,8 @@ QtSlotTransport::~QtSlotTransport() {
     for (int slot = 1; slot <= SlotCount; ++slot) {
         Release(slot);
     }
+    // Gone before the poller that watches them, closing ones included.
+    qDeleteAll(findChildren<PlayerSocket*>(Qt::FindDirectChildrenOnly));
     server_.disconnect(this);
 }
 
@@ -181,7 +183,7 @@ void QtSlotTransport::Attach(int slot, int descriptor) {
         connect(old, &PlayerSocket::Finished, old, &QObject::deleteLater);
         old->Abort();
     }
-    auto* socket = new PlayerSocket(descriptor, this);
+    auto* socket = new PlayerSocket(descriptor, poller_, this);
     SlotSocket& entry = slots_[static_cast<std::size_t>(slot)];
     entry.socket = socket;
     entry.address = PeerAddressText(descriptor);

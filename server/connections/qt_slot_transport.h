@@ -1,6 +1,6 @@
 // The player sockets: the listening socket on the game port (Qt Network) and one descriptor per
-// slot, feeding accepts, arrivals and closes into the connection layer. What a turn of the loop
-// sends to a slot leaves in one write when the turn ends.
+// slot in one epoll set, feeding accepts, arrivals and closes into the connection layer. What a
+// turn of the loop sends to a slot leaves in one write when the turn ends.
 #pragma once
 
 #include <QHostAddress>
@@ -17,6 +17,7 @@
 #include "common/game_constants.h"
 #include "server/connections/player_socket.h"
 #include "server/connections/slot_transport.h"
+#include "server/connections/socket_poller.h"
 
 // A client that leaves this much of our output unread has stopped reading; its slot is dropped.
 inline constexpr qint64 MaxUnsentBytes = 4 * 1024 * 1024;
@@ -80,6 +81,7 @@ class QtSlotTransport final : public QObject, public SlotTransport {
     void DropIfGone(int slot, const QPointer<PlayerSocket>& socket);
 
     DescriptorListener server_;
+    SocketPoller poller_;                          // every player socket, closing ones too
     std::array<SlotSocket, SlotCount + 1> slots_;  // 1-based; 0 unused
     std::vector<int> queuedSlots_;                 // in the order of their first send this turn
     bool acceptingPaused_ = false;

@@ -317,12 +317,17 @@ PhaseResult Load::Run(const PhaseSpec& spec, pid_t server) {
     const Clock::time_point end = begin + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(spec.seconds));
     // Each player keeps its own beat at an offset of its own, as independent clients do; the
-    // offsets are the same in every run and for both servers.
+    // offsets are the same in every run and for both servers. Spread evenly, the beats never
+    // share a turn of the server's loop, so nothing of one request's sends can be written with
+    // another's.
     std::vector<Clock::time_point> next(playing);
     std::mt19937 offsets(7000);
     std::uniform_int_distribution<long> within(0, period.count() - 1);
     for (std::size_t i = 0; i < playing; ++i) {
-        next[i] = begin + Clock::duration(within(offsets));
+        const long offset = spec.evenBeats
+                                ? period.count() * static_cast<long>(i) / static_cast<long>(playing)
+                                : within(offsets);
+        next[i] = begin + Clock::duration(offset);
     }
     for (Side& side : sides) {
         side.again = begin;

@@ -36,7 +36,8 @@ struct PhaseSpec {
     std::string request = "playerdir";  // or "playermove"
     int rate = 25;                      // requests a second per player
     double seconds = 10;
-    int players = 0;  // the first players of the load that play
+    int players = 0;         // the first players of the load that play
+    bool evenBeats = false;  // the players' beats spread evenly over the period, not at random
     // Side loads: accounts logging in and out back to back, connections looping a wrong
     // password for one account, and the probe and a correct log-in from 127.0.0.2.
     std::vector<Account> churners;

@@ -162,16 +162,22 @@ inline double CpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// Resident memory of the process in KiB.
-inline long RssKiB(pid_t pid) {
+// A size line of the process's status ("VmRSS", "VmHWM") in KiB; 0 when it has none.
+inline long StatusKiB(pid_t pid, std::string_view field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
+    const std::string key = std::string(field) + ":";
     while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
+        if (line.rfind(key, 0) == 0) {
+            return std::stol(line.substr(key.size()));
         }
     }
     return 0;
+}
+
+// Resident memory of the process in KiB.
+inline long RssKiB(pid_t pid) {
+    return StatusKiB(pid, "VmRSS");
 }
 
 }  // namespace bench

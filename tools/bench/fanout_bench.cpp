@@ -2,12 +2,8 @@
 // steps and turns on a fixed beat, each fanned out to every other player on the map; measured
 // against holdmar --headless and against a bare epoll server with the same framing and fan-out.
 // It runs in a network namespace of its own, so port 7000 meets nothing else.
-#include <net/if.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,24 +16,19 @@
 #include <utility>
 
 #include "tools/bench/bench_load.h"
+#include "tools/bench/bench_server.h"
 
 namespace fs = std::filesystem;
 using namespace bench;
 
 namespace {
 
-constexpr std::uint16_t GamePort = 7000;
-constexpr int AnswerMs = 10000;
-
-struct Options {
-    fs::path holdmar;
+struct Options : RunOptions {
     fs::path echo;
-    int runs = 3;
-    double seconds = 10;
     int autosaveSeconds = 3;
     int loginCycles = 3000;
-    bool ownNamespace = true;
     bool fanoutOnly = false;
+    std::string phases;  // only the fan-out phases whose names hold this text
 };
 
 // A blocking conversation with the server, for setting players up.
@@ -142,105 +133,9 @@ bool EnterWorld(Load& load, int i) {
     return true;
 }
 
-// A server process started in a temporary copy of its folder.
-class ServerProcess {
-  public:
-    ServerProcess(const fs::path& program, const std::vector<std::string>& arguments) {
-        char pattern[] = "/tmp/fanout_bench.XXXXXX";
-        folder_ = ::mkdtemp(pattern);
-        for (const auto& entry : fs::directory_iterator(program.parent_path())) {
-            const std::string name = entry.path().filename().string();
-            if (entry.path() == program ||
-                (entry.is_directory() && name != "CMakeFiles" && !name.ends_with("_autogen"))) {
-                fs::copy(entry.path(), folder_ / name, fs::copy_options::recursive);
-            }
-        }
-        const fs::path copy = folder_ / program.filename();
-        std::fflush(nullptr);  // nothing buffered may be written twice
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen((folder_ / "stdout.txt").c_str(), "w", stdout);
-            std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
-            std::vector<char*> argv{const_cast<char*>(copy.c_str())};
-            for (const std::string& argument : arguments) {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::execv(copy.c_str(), argv.data());
-            std::_Exit(127);
-        }
-    }
-    ~ServerProcess() {
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 200 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    pid_t Pid() const { return pid_; }
-
-    // Waits until a connection is taken: the probe's answer, or for the echo server its slot.
-    bool WaitUntilServing() {
-        for (int attempt = 0; attempt < 3000; ++attempt) {
-            if (::waitpid(pid_, nullptr, WNOHANG) != 0) {
-                return false;
-            }
-            const int descriptor = StartConnect(GamePort);
-            pollfd watch{descriptor, POLLOUT, 0};
-            ::poll(&watch, 1, 100);
-            int error = 0;
-            socklen_t length = sizeof error;
-            ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length);
-            if (error == 0 && WriteAll(descriptor, "top")) {
-                char reply[64];
-                watch = pollfd{descriptor, POLLIN, 0};
-                const bool answered = ::poll(&watch, 1, AnswerMs) > 0 &&
-                                      ::recv(descriptor, reply, sizeof reply, 0) > 0;
-                ::close(descriptor);
-                if (answered) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    return true;
-                }
-            } else {
-                ::close(descriptor);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-  private:
-    fs::path folder_;
-    pid_t pid_ = -1;
-};
-
-bool EnterNewNetworkNamespace() {
-    if (::unshare(CLONE_NEWNET) != 0) {
-        std::fprintf(stderr,
-                     "fanout_bench: no network namespace of its own (%s); run as root "
-                     "or pass --shared-network\n",
-                     std::strerror(errno));
-        return false;
-    }
-    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    ::ioctl(control, SIOCGIFFLAGS, &request);
-    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    const bool up = ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
-    ::close(control);
-    return up;
-}
-
 // One line of figures of a phase.
-std::map<std::string, double> Figures(const PhaseResult& phase) {
-    std::map<std::string, double> figures{
+Figures PhaseFigures(const PhaseResult& phase) {
+    Figures figures{
         {"requests", static_cast<double>(phase.requests)},
         {"cpu_us_per_request",
          phase.requests > 0 ? 1e6 * phase.serverCpuSeconds / static_cast<double>(phase.requests)
@@ -268,9 +163,9 @@ std::map<std::string, double> Figures(const PhaseResult& phase) {
     return figures;
 }
 
-using RunFigures = std::map<std::string, std::map<std::string, double>>;
+using RunFigures = std::map<std::string, Figures>;
 
-void Report(const std::string& name, const std::map<std::string, double>& figures) {
+void Report(const std::string& name, const Figures& figures) {
     std::printf("  %-28s", name.c_str());
     for (const auto& [key, value] : figures) {
         std::printf(" %s=%.3g", key.c_str(), value);
@@ -290,15 +185,34 @@ PhaseSpec Fanout(const std::string& name, const std::string& request, int rate, 
     return spec;
 }
 
-const std::vector<PhaseSpec> FanoutPhases(double seconds) {
-    return {Fanout("playerdir 70x10", "playerdir", 10, 70, seconds),
-            Fanout("playerdir 70x20", "playerdir", 20, 70, seconds),
-            Fanout("playerdir 70x25", "playerdir", 25, 70, seconds),
-            Fanout("playermove 70x25", "playermove", 25, 70, seconds)};
+PhaseSpec EvenlySpaced(PhaseSpec spec) {
+    spec.name += " even";
+    spec.evenBeats = true;
+    return spec;
 }
 
-void RunEcho(const Options& options, RunFigures& figures) {
-    ServerProcess echo(options.echo, {});
+std::vector<PhaseSpec> FanoutPhases(const Options& options) {
+    const double seconds = options.seconds;
+    std::vector<PhaseSpec> phases{
+        Fanout("playerdir 70x10", "playerdir", 10, 70, seconds),
+        Fanout("playerdir 70x20", "playerdir", 20, 70, seconds),
+        Fanout("playerdir 70x25", "playerdir", 25, 70, seconds),
+        Fanout("playermove 70x25", "playermove", 25, 70, seconds),
+        EvenlySpaced(Fanout("playerdir 70x25", "playerdir", 25, 70, seconds)),
+        EvenlySpaced(Fanout("playermove 70x25", "playermove", 25, 70, seconds))};
+    std::erase_if(phases, [&](const PhaseSpec& spec) {
+        return spec.name.find(options.phases) == std::string::npos;
+    });
+    return phases;
+}
+
+// The bare servers' figures are named for the way they write.
+const char* const EchoPerRequest = "echo ";
+const char* const EchoPerTurn = "echo per turn ";
+
+void RunEcho(const Options& options, const std::string& prefix, RunFigures& figures) {
+    ServerProcess echo(options.echo, prefix == EchoPerTurn ? std::vector<std::string>{"--per-turn"}
+                                                           : std::vector<std::string>{});
     if (!echo.WaitUntilServing()) {
         std::fprintf(stderr, "fanout_bench: the echo server does not serve\n");
         return;
@@ -311,9 +225,9 @@ void RunEcho(const Options& options, RunFigures& figures) {
         load.AddPlayer(session.Release(), std::atoi(slot.c_str()));
     }
     load.Quiet(300);
-    for (const PhaseSpec& spec : FanoutPhases(options.seconds)) {
-        figures["echo " + spec.name] = Figures(load.Run(spec, echo.Pid()));
-        Report("echo " + spec.name, figures["echo " + spec.name]);
+    for (const PhaseSpec& spec : FanoutPhases(options)) {
+        figures[prefix + spec.name] = PhaseFigures(load.Run(spec, echo.Pid()));
+        Report(prefix + spec.name, figures[prefix + spec.name]);
         load.Quiet(300);
     }
 }
@@ -347,11 +261,11 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
         return;
     }
     auto run = [&](const PhaseSpec& spec) {
-        figures[spec.name] = Figures(load.Run(spec, server.Pid()));
+        figures[spec.name] = PhaseFigures(load.Run(spec, server.Pid()));
         Report(spec.name, figures[spec.name]);
         load.Quiet(300);
     };
-    for (const PhaseSpec& spec : FanoutPhases(options.seconds)) {
+    for (const PhaseSpec& spec : FanoutPhases(options)) {
         run(spec);
     }
     if (options.fanoutOnly) {
@@ -438,89 +352,76 @@ void RunAutosave(const Options& options, RunFigures& figures) {
     PhaseSpec spec = Fanout("playermove 70x25 across autosaves", "playermove", 25, 70,
                             std::max(options.seconds, 2.5 * options.autosaveSeconds));
     spec.gapMs = 10;
-    figures[spec.name] = Figures(load.Run(spec, server.Pid()));
+    figures[spec.name] = PhaseFigures(load.Run(spec, server.Pid()));
     Report(spec.name, figures[spec.name]);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void ReportMedians(const std::vector<RunFigures>& runs) {
     std::printf("\nMedians of %zu runs:\n", runs.size());
     for (const auto& [name, first] : runs.front()) {
-        std::map<std::string, double> medians;
-        for (const auto& [key, ignored] : first) {
-            std::vector<double> values;
-            for (const RunFigures& run : runs) {
-                if (run.contains(name) && run.at(name).contains(key)) {
-                    values.push_back(run.at(name).at(key));
-                }
+        std::vector<Figures> phases;
+        for (const RunFigures& run : runs) {
+            if (run.contains(name)) {
+                phases.push_back(run.at(name));
             }
-            medians[key] = Median(values);
         }
-        const auto echo = runs.front().find("echo " + name);
-        if (echo != runs.front().end()) {
+        Figures medians = MedianFigures(phases);
+        // Each ratio is taken within a run, then its median over the runs.
+        for (const auto& [echo, key] : {std::pair{EchoPerRequest, "cpu_ratio_to_echo"},
+                                        std::pair{EchoPerTurn, "cpu_ratio_to_echo_per_turn"}}) {
             std::vector<double> ratios;
             for (const RunFigures& run : runs) {
-                if (run.contains(name) && run.contains("echo " + name)) {
+                if (run.contains(name) && run.contains(echo + name)) {
                     ratios.push_back(run.at(name).at("cpu_us_per_request") /
-                                     run.at("echo " + name).at("cpu_us_per_request"));
+                                     run.at(echo + name).at("cpu_us_per_request"));
                 }
             }
-            medians["cpu_ratio_to_echo"] = Median(ratios);
+            if (!ratios.empty()) {
+                medians[key] = Median(ratios);
+            }
         }
         Report(name, medians);
     }
-}
-
-fs::path ProgramFolder() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    options.holdmar = ProgramFolder() / "../../server/holdmar";
     options.echo = ProgramFolder() / "fanout_echo";
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (argument == "--runs" && hasValue) {
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        } else if (argument == "--seconds" && hasValue) {
-            options.seconds = std::max(1.0, std::atof(argv[++i]));
-        } else if (argument == "--autosave-seconds" && hasValue) {
+        if (TakeRunOption(argc, argv, i, options)) {
+            continue;
+        }
+        if (argument == "--autosave-seconds" && hasValue) {
             options.autosaveSeconds = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--login-cycles" && hasValue) {
             options.loginCycles = std::max(0, std::atoi(argv[++i]));
-        } else if (argument == "--holdmar" && hasValue) {
-            options.holdmar = argv[++i];
         } else if (argument == "--fanout-only") {
             options.fanoutOnly = true;
-        } else if (argument == "--shared-network") {
-            options.ownNamespace = false;
+        } else if (argument == "--phases" && hasValue) {
+            options.phases = argv[++i];
+            options.fanoutOnly = true;
         } else {
             std::fprintf(stderr,
                          "Usage: fanout_bench [--runs N] [--seconds S] [--autosave-seconds N]\n"
                          "                    [--login-cycles N] [--holdmar PATH] "
                          "[--fanout-only]\n"
-                         "                    [--shared-network]\n");
+                         "                    [--phases TEXT] [--shared-network]\n");
             return 2;
         }
     }
-    options.holdmar = fs::weakly_canonical(options.holdmar);
-    if (options.ownNamespace && !EnterNewNetworkNamespace()) {
+    if (!PrepareToServe("fanout_bench", options.ownNamespace)) {
         return 1;
     }
-    ::signal(SIGPIPE, SIG_IGN);
     std::vector<RunFigures> runs;
     for (int run = 1; run <= options.runs; ++run) {
         std::printf("Run %d of %d\n", run, options.runs);
         RunFigures figures;
-        RunEcho(options, figures);
+        RunEcho(options, EchoPerRequest, figures);
+        RunEcho(options, EchoPerTurn, figures);
         RunHoldmar(options, figures);
         if (!options.fanoutOnly) {
             RunAutosave(options, figures);

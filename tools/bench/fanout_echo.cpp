@@ -1,13 +1,17 @@
 // The baseline of the fan-out benchmark: a bare epoll server on the game port with the game's
 // framing. A connection gets the lowest free slot of 70 and is told it ("LOGINOK"); each
 // "playerdir" or "playermove" is answered as the game does, written at once to every other
-// connection, one write per recipient, as a simple server would.
+// connection, one write per recipient, as a simple server would. With --per-turn it writes as
+// holdmar does instead: what one turn of its loop (one epoll wait and the events it gave) sends
+// to a connection leaves in one write when the turn ends.
 #include <sys/epoll.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/bench/bench_net.h"
 
@@ -20,12 +24,15 @@ struct Player {
     int descriptor = -1;
     bench::Framer framer;
     std::string unsent;  // what the kernel did not take; written when the socket drains
+    std::string turn;    // with --per-turn: what this turn sent, written when it ends
     int x = 8;
     int y = 6;
 };
 
 std::array<Player, Slots + 1> players;  // 1-based
 int events = -1;
+bool perTurn = false;
+std::vector<int> turnSlots;  // the connections this turn sent to, in the order of their first
 
 void Watch(int slot, bool writable) {
     epoll_event change{};
@@ -39,12 +46,8 @@ void Drop(int slot) {
     players[slot] = Player{};
 }
 
-void Write(int slot, std::string_view bytes) {
+void WriteNow(int slot, std::string_view bytes) {
     Player& player = players[slot];
-    if (!player.unsent.empty()) {
-        player.unsent.append(bytes);
-        return;
-    }
     const ssize_t put =
         ::send(player.descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     const std::size_t taken = put > 0 ? static_cast<std::size_t>(put) : 0;
@@ -52,6 +55,32 @@ void Write(int slot, std::string_view bytes) {
         player.unsent.assign(bytes.substr(taken));
         Watch(slot, true);
     }
+}
+
+void Write(int slot, std::string_view bytes) {
+    Player& player = players[slot];
+    if (!player.unsent.empty()) {
+        player.unsent.append(bytes);
+    } else if (perTurn) {
+        if (player.turn.empty()) {
+            turnSlots.push_back(slot);
+        }
+        player.turn.append(bytes);
+    } else {
+        WriteNow(slot, bytes);
+    }
+}
+
+void EndTurn() {
+    for (const int slot : turnSlots) {
+        Player& player = players[slot];
+        if (player.descriptor >= 0 && !player.turn.empty()) {
+            const std::string bytes = std::move(player.turn);
+            player.turn.clear();
+            WriteNow(slot, bytes);
+        }
+    }
+    turnSlots.clear();
 }
 
 void WriteToOthers(int from, std::string_view message) {
@@ -141,7 +170,8 @@ void Drain(int slot) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    perTurn = argc > 1 && std::string_view(argv[1]) == "--per-turn";
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const int one = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -178,5 +208,6 @@ int main() {
                 Read(slot);
             }
         }
+        EndTurn();
     }
 }

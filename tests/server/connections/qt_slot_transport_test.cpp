@@ -4,12 +4,19 @@
 // message.
 #include "server/connections/qt_slot_transport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "e2e/wire_client.h"
 #include "server/connections/player_connections.h"
@@ -30,6 +37,82 @@ std::string Pattern(std::size_t size, int seed) {
     }
     return bytes;
 }
+
+// Reads the connection to its end: 0 for an orderly end, or the error that ended it (-1 when it
+// did not end within timeoutMs).
+int ReadToEnd(int descriptor, int timeoutMs) {
+    char chunk[65536];
+    for (;;) {
+        pollfd watch{descriptor, POLLIN, 0};
+        if (::poll(&watch, 1, timeoutMs) <= 0) {
+            return -1;
+        }
+        const ssize_t got = ::recv(descriptor, chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            return got == 0 ? 0 : errno;
+        }
+    }
+}
+
+// A peer on a thread of its own that sends the bytes over and over as fast as the kernel takes
+// them and keeps what comes back, until the server ends the connection or 10 s pass.
+class Flooder {
+  public:
+    Flooder(quint16 port, std::string bytes) : bytes_(std::move(bytes)) {
+        EXPECT_TRUE(client_.Connect(port));
+        const int descriptor = client_.Descriptor();
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Flooder() {
+        stop_ = true;
+        thread_.join();
+    }
+    // The server ended the connection while it was flooding.
+    bool EndedByServer() const { return endedByServer_; }
+    std::string Received() {
+        const std::lock_guard<std::mutex> held(lock_);
+        return received_;
+    }
+
+  private:
+    void Run() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::size_t offset = 0;
+        char chunk[65536];
+        while (!stop_ && std::chrono::steady_clock::now() < until) {
+            pollfd watch{client_.Descriptor(), POLLIN | POLLOUT, 0};
+            if (::poll(&watch, 1, 10) <= 0) {
+                continue;
+            }
+            const ssize_t got = ::recv(client_.Descriptor(), chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got > 0) {
+                const std::lock_guard<std::mutex> held(lock_);
+                received_.append(chunk, static_cast<std::size_t>(got));
+            }
+            const ssize_t put = ::send(client_.Descriptor(), bytes_.data() + offset,
+                                       bytes_.size() - offset, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (put > 0) {
+                offset = (offset + static_cast<std::size_t>(put)) % bytes_.size();
+            }
+            if (got == 0 || (got < 0 && errno != EAGAIN) || (put < 0 && errno != EAGAIN)) {
+                endedByServer_ = true;
+                return;
+            }
+        }
+    }
+
+    WireClient client_;
+    std::string bytes_;
+    std::thread thread_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> endedByServer_ = false;
+    std::mutex lock_;
+    std::string received_;
+};
+
+const std::string LostConnectionAlert =
+    MessageWriter("ALERTMSG").Text("You have lost your connection with Velmar Engine.").Finish();
 
 class QtSlotTransportTest : public SlotWorldBase {
   protected:
@@ -155,7 +238,47 @@ TEST_F(QtSlotTransportTest, ClientThatStopsReadingIsDroppedOnceItsBacklogPassesT
     EXPECT_FALSE(IsSlotConnected(1)) << "reads as closed before it is dropped";
     ASSERT_TRUE(RunUntil([&] { return LogCount(Terminated) == 1; }));
     EXPECT_TRUE(Accounts[1].RecvBuffer.Empty());
-    EXPECT_TRUE(client.WaitForClose(3000));
+    // Reset, so that the kernel does not go on holding what a peer that does not read never took.
+    EXPECT_EQ(ReadToEnd(client.Descriptor(), 3000), ECONNRESET);
+}
+
+TEST_F(QtSlotTransportTest, FlooderIsBootedWithItsAlertWhileTheOtherSlotsAreServed) {
+    WireClient player = Connect();
+    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(1); }));
+    // One message without an end, sent faster than flood control allows.
+    Flooder flooder(port_, std::string(65536, 'x'));
+    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(2); }));
+    std::size_t held = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        held = std::max(held, Accounts[2].RecvBuffer.Pending().size());
+        return LogCount(Terminated) == 1;
+    }));
+    EXPECT_LE(held, MaxMessageLength + MaxArrivalBytes);
+    player.Send("still here");
+    ASSERT_TRUE(RunUntil([] { return Accounts[1].RecvBuffer.Pending() == "still here"; }));
+    ASSERT_TRUE(RunUntil([&] { return flooder.EndedByServer(); }));
+    EXPECT_EQ(flooder.Received(), LostConnectionAlert);
+    EXPECT_TRUE(IsSlotConnected(1));
+}
+
+TEST_F(QtSlotTransportTest, EndlessMessageOfAnAdministratorIsDroppedAndTheNextOneCut) {
+    WireClient admin = Connect();
+    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(1); }));
+    // Administrators are never tested for flooding; the receive buffer is their bound.
+    Accounts[1].Login = "boss";
+    Accounts[1].CharNum = 1;
+    Accounts[1].Chars[1].Access = AccessHeadAdmin;
+    std::thread sender(
+        [&] { admin.Send(std::string(4 * 1024 * 1024, 'x') + PacketTerminator + "next"); });
+    std::size_t held = 0;
+    const bool cut = RunUntil([&] {
+        held = std::max(held, Accounts[1].RecvBuffer.Pending().size());
+        return Accounts[1].RecvBuffer.Pending() == "next";
+    });
+    sender.join();
+    EXPECT_TRUE(cut);
+    EXPECT_LE(held, MaxMessageLength + MaxArrivalBytes);
+    EXPECT_TRUE(IsSlotConnected(1));
 }
 
 TEST_F(QtSlotTransportTest, OldSocketsEventsNeverReachTheSlotsNextConnection) {

@@ -1,0 +1,162 @@
+// Starting a benchmark's server in a folder and a network namespace of its own; medians of runs.
+#include "tools/bench/bench_server.h"
+
+#include <net/if.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "tools/bench/bench_net.h"
+
+namespace fs = std::filesystem;
+
+namespace bench {
+
+ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::string>& arguments) {
+    char pattern[] = "/tmp/fanout_bench.XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path() == program ||
+            (entry.is_directory() && name != "CMakeFiles" && !name.ends_with("_autogen"))) {
+            fs::copy(entry.path(), folder_ / name, fs::copy_options::recursive);
+        }
+    }
+    const fs::path copy = folder_ / program.filename();
+    std::fflush(nullptr);  // nothing buffered may be written twice
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        std::freopen("/dev/null", "r", stdin);
+        std::freopen((folder_ / "stdout.txt").c_str(), "w", stdout);
+        std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(copy.c_str())};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(copy.c_str(), argv.data());
+        std::_Exit(127);
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 200 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+bool ServerProcess::Running() const {
+    return ::waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+bool ServerProcess::WaitUntilServing() {
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        if (::waitpid(pid_, nullptr, WNOHANG) != 0) {
+            return false;
+        }
+        const int descriptor = StartConnect(GamePort);
+        pollfd watch{descriptor, POLLOUT, 0};
+        ::poll(&watch, 1, 100);
+        int error = 0;
+        socklen_t length = sizeof error;
+        ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length);
+        if (error == 0 && WriteAll(descriptor, "top")) {
+            char reply[64];
+            watch = pollfd{descriptor, POLLIN, 0};
+            const bool answered =
+                ::poll(&watch, 1, AnswerMs) > 0 && ::recv(descriptor, reply, sizeof reply, 0) > 0;
+            ::close(descriptor);
+            if (answered) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return true;
+            }
+        } else {
+            ::close(descriptor);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool PrepareToServe(const char* program, bool ownNamespace) {
+    ::signal(SIGPIPE, SIG_IGN);
+    if (!ownNamespace) {
+        return true;
+    }
+    if (::unshare(CLONE_NEWNET) != 0) {
+        std::fprintf(stderr,
+                     "%s: no network namespace of its own (%s); run as root or pass "
+                     "--shared-network\n",
+                     program, std::strerror(errno));
+        return false;
+    }
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    ::ioctl(control, SIOCGIFFLAGS, &request);
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    const bool up = ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
+    ::close(control);
+    return up;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+Figures MedianFigures(const std::vector<Figures>& runs) {
+    Figures medians;
+    if (runs.empty()) {
+        return medians;
+    }
+    for (const auto& [key, ignored] : runs.front()) {
+        std::vector<double> values;
+        for (const Figures& run : runs) {
+            if (run.contains(key)) {
+                values.push_back(run.at(key));
+            }
+        }
+        medians[key] = Median(values);
+    }
+    return medians;
+}
+
+fs::path ProgramFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+bool TakeRunOption(int argc, char** argv, int& i, RunOptions& options) {
+    const std::string argument = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (argument == "--runs" && hasValue) {
+        options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--seconds" && hasValue) {
+        options.seconds = std::max(1.0, std::atof(argv[++i]));
+    } else if (argument == "--holdmar" && hasValue) {
+        options.holdmar = fs::weakly_canonical(argv[++i]);
+    } else if (argument == "--shared-network") {
+        options.ownNamespace = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bench

@@ -1,0 +1,68 @@
+// What the benchmarks that start a server share: a network namespace of their own, the server
+// started from a temporary copy of its folder, and the medians of their runs' figures.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline constexpr std::uint16_t GamePort = 7000;
+// How long a server may take to answer a setup step or the probe.
+inline constexpr int AnswerMs = 10000;
+
+// A server process started in a temporary copy of its folder, ended (SIGTERM, then SIGKILL)
+// and its folder removed when the object goes.
+class ServerProcess {
+  public:
+    ServerProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    pid_t Pid() const { return pid_; }
+    // The process has not ended.
+    bool Running() const;
+
+    // Waits until a connection is taken: the probe's answer, or for the echo server its slot.
+    bool WaitUntilServing();
+
+  private:
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+};
+
+// Moves the process into a network namespace of its own with its loopback up (when asked), so
+// that port 7000 meets nothing else, and lets a write to a closed connection fail instead of
+// ending the process; false, said on standard error under the program's name, when it cannot.
+bool PrepareToServe(const char* program, bool ownNamespace);
+
+// A phase's or a run's figures by name.
+using Figures = std::map<std::string, double>;
+
+// The middle value (the upper one of an even count); 0 when there are none.
+double Median(std::vector<double> values);
+// Each figure's median over the runs that have it, named as in the first run.
+Figures MedianFigures(const std::vector<Figures>& runs);
+
+// The folder of the running program.
+std::filesystem::path ProgramFolder();
+
+// What every run of such a benchmark is told: --runs N, --seconds S (a phase), --holdmar PATH
+// (holdmar of the same build unless said) and --shared-network (port 7000 must then be free).
+struct RunOptions {
+    std::filesystem::path holdmar =
+        std::filesystem::weakly_canonical(ProgramFolder() / "../../server/holdmar");
+    int runs = 3;
+    double seconds = 10;
+    bool ownNamespace = true;
+};
+
+// Takes argv[i], and its value after it, when it is one of those options; false when it is not.
+bool TakeRunOption(int argc, char** argv, int& i, RunOptions& options);
+
+}  // namespace bench
