@@ -247,7 +247,7 @@ TEST_F(QtSlotTransportTest, FlooderIsBootedWithItsAlertWhileTheOtherSlotsAreServ
     ASSERT_TRUE(RunUntil([] { return IsSlotConnected(1); }));
     // One message without an end, sent faster than flood control allows.
     Flooder flooder(port_, std::string(65536, 'x'));
-    ASSERT_TRUE(RunUntil([] { return IsSlotConnected(2); }));
+    // Its slot may be taken and booted within one turn of the loop, so only the boot is awaited.
     std::size_t held = 0;
     ASSERT_TRUE(RunUntil([&] {
         held = std::max(held, Accounts[2].RecvBuffer.Pending().size());
