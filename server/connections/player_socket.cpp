@@ -36,12 +36,6 @@ PlayerSocket::~PlayerSocket() {
     }
 }
 
-void PlayerSocket::Queue(std::string_view bytes) {
-    if (state_ == State::Open) {
-        out_.append(bytes);
-    }
-}
-
 void PlayerSocket::Flush() {
     if (state_ != State::Open || writing_ || Unsent() == 0) {
         return;  // while writability is watched, the rest goes out when it comes

@@ -32,8 +32,12 @@ class PlayerSocket final : public QObject, private PolledDescriptor {
     // Queued bytes the kernel has not taken yet.
     std::size_t Unsent() const { return out_.size() - outStart_; }
 
-    // Appends the bytes to what goes out at the next Flush.
-    void Queue(std::string_view bytes);
+    // Appends the bytes to what goes out at the next Flush (inline: a broadcast makes 69).
+    void Queue(std::string_view bytes) {
+        if (state_ == State::Open) {
+            out_.append(bytes);
+        }
+    }
     // Writes what is queued straight to the socket in one call; what the kernel does not take
     // waits for the socket to become writable, and only then is writability watched.
     void Flush();

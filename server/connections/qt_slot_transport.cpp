@@ -106,8 +106,9 @@ void QtSlotTransport::Send(int slot, std::string_view bytes) {
         return;
     }
     SlotSocket& entry = slots_[static_cast<std::size_t>(slot)];
-    entry.socket->Queue(bytes);
-    if (entry.socket->Unsent() > static_cast<std::size_t>(MaxUnsentBytes)) {
+    PlayerSocket& socket = *entry.socket;
+    socket.Queue(bytes);
+    if (socket.Unsent() > static_cast<std::size_t>(MaxUnsentBytes)) {
         // Dropping here would run the leave rules inside whatever send loop is going on; the slot
         // reads as closed at once and is dropped from the loop.
         entry.overflowed = true;

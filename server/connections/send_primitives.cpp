@@ -6,6 +6,7 @@
 #include "server/connections/slot_tests.h"
 #include "server/connections/slot_transport.h"
 #include "server/world/slot_accessors.h"
+#include "server/world/world.h"
 
 void SendToSlot(int slot, std::string_view message) {
     if (!IsSlotConnected(slot)) {
@@ -14,36 +15,34 @@ void SendToSlot(int slot, std::string_view message) {
     InstalledSlotTransport()->Send(slot, message);
 }
 
-void SendToAllInGame(std::string_view message) {
+namespace {
+// The broadcasts' one loop. The character's flag is read before anything else, and the
+// connection is tested once, by SendToSlot: a broadcast to a full map makes 69 sends.
+template <typename Wanted>
+void SendToEachInGame(std::string_view message, Wanted wanted) {
     for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (IsSlotInGame(slot)) {
+        if (Accounts[slot].InGame && wanted(slot)) {
             SendToSlot(slot, message);
         }
     }
+}
+}  // namespace
+
+void SendToAllInGame(std::string_view message) {
+    SendToEachInGame(message, [](int) { return true; });
 }
 
 void SendToAllInGameExcept(int except, std::string_view message) {
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (slot != except && IsSlotInGame(slot)) {
-            SendToSlot(slot, message);
-        }
-    }
+    SendToEachInGame(message, [except](int slot) { return slot != except; });
 }
 
 void SendToMap(int map, std::string_view message) {
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (IsSlotInGame(slot) && GetCharMap(slot) == map) {
-            SendToSlot(slot, message);
-        }
-    }
+    SendToEachInGame(message, [map](int slot) { return GetCharMap(slot) == map; });
 }
 
 void SendToMapExcept(int except, int map, std::string_view message) {
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (slot != except && IsSlotInGame(slot) && GetCharMap(slot) == map) {
-            SendToSlot(slot, message);
-        }
-    }
+    SendToEachInGame(message,
+                     [except, map](int slot) { return slot != except && GetCharMap(slot) == map; });
 }
 
 namespace {
@@ -57,12 +56,8 @@ void BroadcastText(std::string_view text, int color) {
 }
 
 void SendAdminText(std::string_view text, int color) {
-    const std::string message = ChatLine("ADMINMSG", text, color);
-    for (int slot = 1; slot <= SlotCount; ++slot) {
-        if (IsSlotInGame(slot) && GetCharAccess(slot) > AccessPlayer) {
-            SendToSlot(slot, message);
-        }
-    }
+    SendToEachInGame(ChatLine("ADMINMSG", text, color),
+                     [](int slot) { return GetCharAccess(slot) > AccessPlayer; });
 }
 
 void SendSlotText(int slot, std::string_view text, int color) {
