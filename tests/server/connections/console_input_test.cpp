@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <functional>
 
 #include "common/wire.h"
 #include "server/support/qt_application.h"
+#include "server/support/run_loop.h"
 #include "server/support/slot_world.h"
 
 namespace {
@@ -19,17 +19,7 @@ namespace {
 class ConsoleInputTest : public SlotWorldTest {
   protected:
     ConsoleInputTest() { EnsureApplication(); }
-    bool RunUntil(const std::function<bool()>& condition) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > 3000) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& condition) { return RunLoopUntil(condition, 3000); }
 };
 
 TEST_F(ConsoleInputTest, TypedLinesGoOutAsTheChatLineUntilTheTerminalEnds) {

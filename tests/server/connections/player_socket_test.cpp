@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "server/support/qt_application.h"
+#include "server/support/run_loop.h"
 
 namespace {
 
@@ -66,15 +67,7 @@ class PlayerSocketTest : public ::testing::Test {
 
     // Runs the event loop until the condition holds; false when it does not within timeoutMs.
     static bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return RunLoopUntil(condition, timeoutMs);
     }
 
     ApplicationFirst application_;  // the poller's notifier needs the loop

@@ -23,6 +23,7 @@
 #include "server/connections/send_primitives.h"
 #include "server/connections/slot_tests.h"
 #include "server/support/qt_application.h"
+#include "server/support/run_loop.h"
 #include "server/support/slot_world.h"
 #include "server/world/slot_accessors.h"
 #include "tcp_segments.h"
@@ -126,15 +127,7 @@ class QtSlotTransportTest : public SlotWorldBase {
 
     // Runs the event loop until the condition holds; false when it does not within timeoutMs.
     bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        return RunLoopUntil(condition, timeoutMs);
     }
     void RunFor(int ms) {
         RunUntil([] { return false; }, ms);
