@@ -34,6 +34,27 @@ struct Load::Side {
     Clock::time_point again{};
 };
 
+void Accumulate(PhaseResult& total, const PhaseResult& slice) {
+    const auto join = [](std::vector<float>& to, const std::vector<float>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    total.name = slice.name;
+    total.seconds += slice.seconds;
+    total.requests += slice.requests;
+    total.serverCpuSeconds += slice.serverCpuSeconds;
+    join(total.latencyMs, slice.latencyMs);
+    total.gaps += slice.gaps;
+    total.longestGapMs = std::max(total.longestGapMs, slice.longestGapMs);
+    total.lost += slice.lost;
+    total.outOfOrder += slice.outOfOrder;
+    total.boots += slice.boots;
+    total.churnCycles += slice.churnCycles;
+    total.churnFailures += slice.churnFailures;
+    total.wrongLogins += slice.wrongLogins;
+    join(total.probeMs, slice.probeMs);
+    join(total.secondAddressLoginMs, slice.secondAddressLoginMs);
+}
+
 double Quantile(std::vector<float> values, double fraction) {
     if (values.empty()) {
         return 0;

@@ -106,6 +106,10 @@ class Load {
     double gapMs_ = 20;
 };
 
+// Adds a slice of a phase to the phase's figures so far: counts and times summed, the arrivals'
+// times and the probes' joined, the longest gap the longer of the two.
+void Accumulate(PhaseResult& total, const PhaseResult& slice);
+
 // The value at a fraction (0 to 1) of the sorted values; 0 when there are none.
 double Quantile(std::vector<float> values, double fraction);
 

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 namespace bench {
 
-ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::string>& arguments) {
+ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::string>& arguments,
+                             std::uint16_t port)
+    : port_(port) {
     char pattern[] = "/tmp/fanout_bench.XXXXXX";
     folder_ = ::mkdtemp(pattern);
     for (const auto& entry : fs::directory_iterator(program.parent_path())) {
@@ -70,7 +72,7 @@ bool ServerProcess::WaitUntilServing() {
         if (::waitpid(pid_, nullptr, WNOHANG) != 0) {
             return false;
         }
-        const int descriptor = StartConnect(GamePort);
+        const int descriptor = StartConnect(port_);
         pollfd watch{descriptor, POLLOUT, 0};
         ::poll(&watch, 1, 100);
         int error = 0;

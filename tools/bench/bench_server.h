@@ -20,11 +20,14 @@ inline constexpr int AnswerMs = 10000;
 // and its folder removed when the object goes.
 class ServerProcess {
   public:
-    ServerProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+    // The server listens on port (the game's unless said).
+    ServerProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  std::uint16_t port = GamePort);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
     pid_t Pid() const { return pid_; }
+    std::uint16_t Port() const { return port_; }
     // The process has not ended.
     bool Running() const;
 
@@ -34,6 +37,7 @@ class ServerProcess {
   private:
     std::filesystem::path folder_;
     pid_t pid_ = -1;
+    std::uint16_t port_;
 };
 
 // Moves the process into a network namespace of its own with its loopback up (when asked), so

@@ -1,16 +1,19 @@
 // Fan-out benchmark: players entered into the world through the game's own requests, sending
 // steps and turns on a fixed beat, each fanned out to every other player on the map; measured
-// against holdmar --headless and against a bare epoll server with the same framing and fan-out.
-// It runs in a network namespace of its own, so port 7000 meets nothing else.
+// against holdmar --headless and against a bare epoll server with the same framing and fan-out,
+// all three running at once and taking their slices of each phase in turn. It runs in a network
+// namespace of its own, so port 7000 (and the bare servers' 7001 and 7002) meet nothing else.
 #include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -29,13 +32,14 @@ struct Options : RunOptions {
     int loginCycles = 3000;
     bool fanoutOnly = false;
     std::string phases;  // only the fan-out phases whose names hold this text
+    double sliceSeconds = 1;
 };
 
 // A blocking conversation with the server, for setting players up.
 class Session {
   public:
-    explicit Session(const char* from = nullptr) {
-        descriptor_ = StartConnect(GamePort, from);
+    explicit Session(std::uint16_t port = GamePort) {
+        descriptor_ = StartConnect(port);
         pollfd watch{descriptor_, POLLOUT, 0};
         ::poll(&watch, 1, AnswerMs);
     }
@@ -206,30 +210,39 @@ std::vector<PhaseSpec> FanoutPhases(const Options& options) {
     return phases;
 }
 
+// A server under the fan-out load, its figures named with its prefix.
+struct Contender {
+    std::string prefix;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<Load> load;
+};
+
 // The bare servers' figures are named for the way they write.
 const char* const EchoPerRequest = "echo ";
 const char* const EchoPerTurn = "echo per turn ";
 
-void RunEcho(const Options& options, const std::string& prefix, RunFigures& figures) {
-    ServerProcess echo(options.echo, prefix == EchoPerTurn ? std::vector<std::string>{"--per-turn"}
-                                                           : std::vector<std::string>{});
-    if (!echo.WaitUntilServing()) {
-        std::fprintf(stderr, "fanout_bench: the echo server does not serve\n");
-        return;
+std::unique_ptr<Contender> StartEcho(const Options& options, const char* prefix,
+                                     std::uint16_t port) {
+    auto echo = std::make_unique<Contender>();
+    echo->prefix = prefix;
+    std::vector<std::string> arguments{"--port", std::to_string(port)};
+    if (prefix == EchoPerTurn) {
+        arguments.emplace_back("--per-turn");
     }
-    Load load(GamePort);
+    echo->server = std::make_unique<ServerProcess>(options.echo, arguments, port);
+    if (!echo->server->WaitUntilServing()) {
+        std::fprintf(stderr, "fanout_bench: the echo server does not serve\n");
+        return nullptr;
+    }
+    echo->load = std::make_unique<Load>(port);
     for (int i = 0; i < MaxSlots; ++i) {
-        Session session;
+        Session session(port);
         std::string slot;
         session.Until("LOGINOK", &slot, "LOGINOK");
-        load.AddPlayer(session.Release(), std::atoi(slot.c_str()));
+        echo->load->AddPlayer(session.Release(), std::atoi(slot.c_str()));
     }
-    load.Quiet(300);
-    for (const PhaseSpec& spec : FanoutPhases(options)) {
-        figures[prefix + spec.name] = PhaseFigures(load.Run(spec, echo.Pid()));
-        Report(prefix + spec.name, figures[prefix + spec.name]);
-        load.Quiet(300);
-    }
+    echo->load->Quiet(300);
+    return echo;
 }
 
 bool EnterPlayers(Load& load, int from, int to) {
@@ -243,31 +256,76 @@ bool EnterPlayers(Load& load, int from, int to) {
     return true;
 }
 
-void RunHoldmar(const Options& options, RunFigures& figures) {
-    ServerProcess server(options.holdmar, {"--headless"});
-    if (!server.WaitUntilServing()) {
+// holdmar with its accounts made and its 70 players in the world.
+std::unique_ptr<Contender> StartHoldmar(const Options& options, int accounts) {
+    auto holdmar = std::make_unique<Contender>();
+    holdmar->server =
+        std::make_unique<ServerProcess>(options.holdmar, std::vector<std::string>{"--headless"});
+    if (!holdmar->server->WaitUntilServing()) {
         std::fprintf(stderr, "fanout_bench: holdmar does not serve\n");
-        return;
+        return nullptr;
     }
-    const int accounts = MaxSlots + 2;
     for (int i = 1; i <= accounts; ++i) {
         if (!CreateAccountAndCharacter(i)) {
             std::fprintf(stderr, "fanout_bench: account %d could not be made\n", i);
-            return;
+            return nullptr;
         }
     }
-    Load load(GamePort);
-    if (!EnterPlayers(load, 1, MaxSlots)) {
+    holdmar->load = std::make_unique<Load>(GamePort);
+    if (!EnterPlayers(*holdmar->load, 1, MaxSlots)) {
+        return nullptr;
+    }
+    return holdmar;
+}
+
+// Each fan-out phase is cut into slices of about a second, and the servers take their slices in
+// turn, in an order that shifts by one each round. The machine's speed, which on a shared
+// machine drifts by a fifth within a minute, then weighs on every server alike.
+void RunFanout(const Options& options, const std::vector<Contender*>& contenders,
+               RunFigures& figures) {
+    for (const PhaseSpec& spec : FanoutPhases(options)) {
+        const int rounds =
+            std::max(1, static_cast<int>(std::lround(spec.seconds / options.sliceSeconds)));
+        PhaseSpec slice = spec;
+        slice.seconds = spec.seconds / rounds;
+        std::vector<PhaseResult> totals(contenders.size());
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
+                const std::size_t k = (static_cast<std::size_t>(round) + turn) % contenders.size();
+                Contender& contender = *contenders[k];
+                Accumulate(totals[k], contender.load->Run(slice, contender.server->Pid()));
+                contender.load->Quiet(100);
+            }
+        }
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            const std::string name = contenders[k]->prefix + spec.name;
+            figures[name] = PhaseFigures(totals[k]);
+            Report(name, figures[name]);
+        }
+    }
+}
+
+void RunHoldmar(const Options& options, RunFigures& figures) {
+    const int accounts = MaxSlots + 2;
+    std::unique_ptr<Contender> holdmar = StartHoldmar(options, accounts);
+    if (!holdmar) {
         return;
     }
+    {
+        std::unique_ptr<Contender> echo = StartEcho(options, EchoPerRequest, GamePort + 1);
+        std::unique_ptr<Contender> echoPerTurn = StartEcho(options, EchoPerTurn, GamePort + 2);
+        if (!echo || !echoPerTurn) {
+            return;
+        }
+        RunFanout(options, {holdmar.get(), echo.get(), echoPerTurn.get()}, figures);
+    }
+    Load& load = *holdmar->load;
+    ServerProcess& server = *holdmar->server;
     auto run = [&](const PhaseSpec& spec) {
         figures[spec.name] = PhaseFigures(load.Run(spec, server.Pid()));
         Report(spec.name, figures[spec.name]);
         load.Quiet(300);
     };
-    for (const PhaseSpec& spec : FanoutPhases(options)) {
-        run(spec);
-    }
     if (options.fanoutOnly) {
         return;
     }
@@ -399,6 +457,8 @@ int main(int argc, char** argv) {
             options.autosaveSeconds = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--login-cycles" && hasValue) {
             options.loginCycles = std::max(0, std::atoi(argv[++i]));
+        } else if (argument == "--slice" && hasValue) {
+            options.sliceSeconds = std::max(0.2, std::atof(argv[++i]));
         } else if (argument == "--fanout-only") {
             options.fanoutOnly = true;
         } else if (argument == "--phases" && hasValue) {
@@ -409,7 +469,7 @@ int main(int argc, char** argv) {
                          "Usage: fanout_bench [--runs N] [--seconds S] [--autosave-seconds N]\n"
                          "                    [--login-cycles N] [--holdmar PATH] "
                          "[--fanout-only]\n"
-                         "                    [--phases TEXT] [--shared-network]\n");
+                         "                    [--phases TEXT] [--slice S] [--shared-network]\n");
             return 2;
         }
     }
@@ -420,8 +480,6 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= options.runs; ++run) {
         std::printf("Run %d of %d\n", run, options.runs);
         RunFigures figures;
-        RunEcho(options, EchoPerRequest, figures);
-        RunEcho(options, EchoPerTurn, figures);
         RunHoldmar(options, figures);
         if (!options.fanoutOnly) {
             RunAutosave(options, figures);

@@ -3,11 +3,13 @@
 // "playerdir" or "playermove" is answered as the game does, written at once to every other
 // connection, one write per recipient, as a simple server would. With --per-turn it writes as
 // holdmar does instead: what one turn of its loop (one epoll wait and the events it gave) sends
-// to a connection leaves in one write when the turn ends.
+// to a connection leaves in one write when the turn ends. --port N listens on another port than
+// the game's, so that it can run beside holdmar.
 #include <sys/epoll.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,7 +20,6 @@
 namespace {
 
 constexpr int Slots = 70;
-constexpr std::uint16_t Port = 7000;
 
 struct Player {
     int descriptor = -1;
@@ -171,16 +172,27 @@ void Drain(int slot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    perTurn = argc > 1 && std::string_view(argv[1]) == "--per-turn";
+    std::uint16_t port = 7000;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--per-turn") {
+            perTurn = true;
+        } else if (argument == "--port" && i + 1 < argc) {
+            port = static_cast<std::uint16_t>(std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "Usage: fanout_echo [--per-turn] [--port N]\n");
+            return 2;
+        }
+    }
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const int one = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(Port);
+    address.sin_port = htons(port);
     if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener, 128) != 0) {
-        std::fprintf(stderr, "fanout_echo: cannot listen on port %d: %s\n", Port,
+        std::fprintf(stderr, "fanout_echo: cannot listen on port %d: %s\n", port,
                      std::strerror(errno));
         return 1;
     }
