@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,24 +143,17 @@ inline std::string Request(std::string_view name, const std::vector<std::string>
     return writer.Finish();
 }
 
-// User plus system time of the process so far, in seconds.
+// The CPU time of the process so far, all its threads, in seconds: the scheduler's own count in
+// nanoseconds. The user and system times of /proc/<pid>/stat are sampled at the timer tick (250 a
+// second here), which for a server busy half of a 10 s phase is a count of about 1,200 ticks and
+// wrong by 2-3% either way from phase to phase.
 inline double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');  // the program's name may hold blanks
-    if (close == std::string::npos) {
+    clockid_t clock{};
+    timespec now{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &now) != 0) {
         return 0;
     }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number >= 14) {
-            ticks += std::stod(field);
-        }
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // A size line of the process's status ("VmRSS", "VmHWM") in KiB; 0 when it has none.

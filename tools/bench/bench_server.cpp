@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 
 namespace bench {
 
+namespace {
+int serverCpu = -1;
+}  // namespace
+
 ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::string>& arguments,
                              std::uint16_t port)
     : port_(port) {
@@ -37,6 +41,12 @@ ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::str
     std::fflush(nullptr);  // nothing buffered may be written twice
     pid_ = ::fork();
     if (pid_ == 0) {
+        if (serverCpu >= 0) {
+            cpu_set_t only;
+            CPU_ZERO(&only);
+            CPU_SET(serverCpu, &only);
+            ::sched_setaffinity(0, sizeof only, &only);
+        }
         std::freopen("/dev/null", "r", stdin);
         std::freopen((folder_ / "stdout.txt").c_str(), "w", stdout);
         std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
@@ -116,6 +126,24 @@ bool PrepareToServe(const char* program, bool ownNamespace) {
     const bool up = ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
     ::close(control);
     return up;
+}
+
+int KeepServersOnOneCpu() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) {
+        return -1;
+    }
+    int last = CPU_SETSIZE - 1;
+    while (!CPU_ISSET(last, &allowed)) {
+        --last;
+    }
+    CPU_CLR(last, &allowed);
+    if (::sched_setaffinity(0, sizeof allowed, &allowed) != 0) {
+        return -1;
+    }
+    serverCpu = last;
+    return last;
 }
 
 double Median(std::vector<double> values) {

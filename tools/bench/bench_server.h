@@ -45,6 +45,11 @@ class ServerProcess {
 // ending the process; false, said on standard error under the program's name, when it cannot.
 bool PrepareToServe(const char* program, bool ownNamespace);
 
+// From now on every server starts pinned to one processor, the last this process may use, and
+// this process keeps to the others: servers measured against each other then run on the same
+// core, and never on the load's. The processor, or -1 (nothing changed) with fewer than two.
+int KeepServersOnOneCpu();
+
 // A phase's or a run's figures by name.
 using Figures = std::map<std::string, double>;
 

@@ -476,6 +476,9 @@ int main(int argc, char** argv) {
     if (!PrepareToServe("fanout_bench", options.ownNamespace)) {
         return 1;
     }
+    if (const int cpu = KeepServersOnOneCpu(); cpu >= 0) {
+        std::printf("Servers on processor %d, the load on the others\n", cpu);
+    }
     std::vector<RunFigures> runs;
     for (int run = 1; run <= options.runs; ++run) {
         std::printf("Run %d of %d\n", run, options.runs);
