@@ -86,21 +86,39 @@ void FinishBackgroundWork() {
     }
 }
 
-WorkerPool::WorkerPool(std::size_t workers, std::size_t perKeyLimit)
+WorkerPool::WorkerPool(std::size_t workers, std::size_t perKeyLimit,
+                       std::chrono::milliseconds idleLifetime)
     : workerCount_(std::max<std::size_t>(workers, 1)),
-      perKeyLimit_(std::max<std::size_t>(perKeyLimit, 1)) {
+      perKeyLimit_(std::max<std::size_t>(perKeyLimit, 1)),
+      idleLifetime_(idleLifetime) {
     Channel();  // made first, so that it outlives every pool
 }
 
 WorkerPool::~WorkerPool() {
+    std::vector<std::thread> workers;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        JoinRetired();
+        workers.swap(workers_);
     }
     wakeWorkers_.notify_all();
-    for (std::thread& worker : workers_) {
+    for (std::thread& worker : workers) {
         worker.join();
     }
+}
+
+std::size_t WorkerPool::LiveWorkers() {
+    const std::lock_guard lock(mutex_);
+    return workers_.size();
+}
+
+void WorkerPool::JoinRetired() {
+    // A retired worker touches nothing of the pool once it has moved itself here.
+    for (std::thread& worker : retired_) {
+        worker.join();
+    }
+    retired_.clear();
 }
 
 std::uint64_t WorkerPool::Submit(std::string key, Job job) {
@@ -123,6 +141,7 @@ std::uint64_t WorkerPool::Submit(std::string key, Job job) {
         const std::lock_guard lock(mutex_);
         id = ++lastId_;
         waiting_.push_back({id, std::move(key), std::move(job)});
+        JoinRetired();
         if (workers_.size() < workerCount_) {
             workers_.emplace_back([this] { Work(); });
         }
@@ -156,8 +175,20 @@ std::deque<WorkerPool::Waiting>::iterator WorkerPool::NextRunnable() {
 void WorkerPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wakeWorkers_.wait(lock, [this] { return stopping_ || NextRunnable() != waiting_.end(); });
+        const bool ready = wakeWorkers_.wait_for(lock, idleLifetime_, [this] {
+            return stopping_ || NextRunnable() != waiting_.end();
+        });
         if (stopping_) {
+            return;
+        }
+        if (!ready) {
+            // Idle for its lifetime: the worker leaves. A job held back by its key's limit is
+            // taken by the worker that runs that key's job, or by one started for the next job.
+            const auto self = std::find_if(workers_.begin(), workers_.end(), [](const auto& t) {
+                return t.get_id() == std::this_thread::get_id();
+            });
+            retired_.push_back(std::move(*self));
+            workers_.erase(self);
             return;
         }
         const auto next = NextRunnable();

@@ -2,6 +2,7 @@
 // come back as calls the game thread runs in the order they finished.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -32,16 +33,22 @@ void RunOnGameThreadSoon(GameThreadCall call);
 // For shut-down, tests and the fuzz harness; the running server applies results from its loop.
 void FinishBackgroundWork();
 
-// A pool of worker threads, started with the first job. Each job carries a key (a host, a file):
-// at most perKeyLimit jobs of one key run at once, and a free worker takes the oldest waiting job
-// whose key is under its limit, so that one key never takes every worker while others wait.
+// A pool of worker threads, started as jobs come. Each job carries a key (a host, a file): at most
+// perKeyLimit jobs of one key run at once, and a free worker takes the oldest waiting job whose
+// key is under its limit, so that one key never takes every worker while others wait. A worker
+// that has had nothing to do for idleLifetime leaves; a server between saves and log-ins then
+// runs on its game thread alone, which spares the kernel's shared-table bookkeeping on every
+// socket call of that thread.
 class WorkerPool {
   public:
     // Runs on a worker with nothing but what it captured by value; what it returns runs on the
     // game thread.
     using Job = std::function<GameThreadCall()>;
 
-    WorkerPool(std::size_t workers, std::size_t perKeyLimit);
+    static constexpr std::chrono::milliseconds DefaultIdleLifetime{5000};
+
+    WorkerPool(std::size_t workers, std::size_t perKeyLimit,
+               std::chrono::milliseconds idleLifetime = DefaultIdleLifetime);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -51,6 +58,8 @@ class WorkerPool {
     // Game thread: takes a job out that has not started yet; false when it has (its result still
     // comes back).
     bool Cancel(std::uint64_t id);
+    // The worker threads running now, busy or idle.
+    std::size_t LiveWorkers();
 
   private:
     struct Waiting {
@@ -62,14 +71,18 @@ class WorkerPool {
     void Work();
     // The oldest waiting job whose key may run one more; end() when none may.
     std::deque<Waiting>::iterator NextRunnable();
+    // Under the lock: joins the workers that have left.
+    void JoinRetired();
 
     const std::size_t workerCount_;
     const std::size_t perKeyLimit_;
+    const std::chrono::milliseconds idleLifetime_;
     std::mutex mutex_;
     std::condition_variable wakeWorkers_;
     std::deque<Waiting> waiting_;
     std::vector<std::string> runningKeys_;
     std::vector<std::thread> workers_;
+    std::vector<std::thread> retired_;  // left when idle, joined at the next Submit or the end
     std::uint64_t lastId_ = 0;
     bool stopping_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include "common/program_folder.h"
 #include "server/connections/console_log.h"
+#include "server/connections/epoll_event_dispatcher.h"
 #include "server/connections/program_signals.h"
 #include "server/connections/windowed_server.h"
 #include "server/world/world.h"
@@ -196,6 +197,9 @@ int RunHoldmar(int argc, char** argv) {
     SetAutosavePeriod(options.autosaveSeconds);
     UseQtsOwnEventDispatcher();
     if (options.mode == RunMode::Headless) {
+        // Without windows the loop waits on one epoll set: the sockets stay registered in the
+        // kernel between turns instead of being handed to poll on every turn.
+        QCoreApplication::setEventDispatcher(new EpollEventDispatcher);
         QCoreApplication app(argc, argv);
         HeadlessShell shell;
         return Serve(app, shell, false, options.serverLog);

@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,14 @@ constexpr std::size_t CompactAfter = 65536;
 
 bool WouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// send(2) without the C library's wrapper: in a process that has ever had a second thread the
+// wrapper makes each call a cancellation point, two atomic operations around the system call,
+// and the server cancels no thread. A full map's broadcast makes 69 of these calls.
+ssize_t SendNow(int descriptor, const char* bytes, std::size_t length) {
+    return ::syscall(SYS_sendto, descriptor, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL, nullptr,
+                     0);
 }
 }  // namespace
 
@@ -133,8 +142,7 @@ void PlayerSocket::WatchWriting(bool on) {
 
 bool PlayerSocket::WriteQueued() {
     while (Unsent() > 0) {
-        const ssize_t put =
-            ::send(descriptor_, out_.data() + outStart_, Unsent(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        const ssize_t put = SendNow(descriptor_, out_.data() + outStart_, Unsent());
         if (put > 0) {
             outStart_ += static_cast<std::size_t>(put);
         } else if (put < 0 && errno == EINTR) {

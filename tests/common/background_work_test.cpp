@@ -1,5 +1,6 @@
 // The worker pools: results come back in order on the calling thread, one key cannot hold every
-// worker, and a job taken back before it started leaves nothing to wait for.
+// worker, a job taken back before it started leaves nothing to wait for, and idle workers leave
+// without the pool losing a job.
 #include "common/background_work.h"
 
 #include <chrono>
@@ -96,6 +97,40 @@ TEST(BackgroundWork, AJobTakenBackBeforeItStartsNeverRuns) {
     FinishBackgroundWork();
     EXPECT_FALSE(ranSecond);
     EXPECT_FALSE(pool.Cancel(second));
+}
+
+// Waits up to a few seconds for the pool to have that many workers.
+bool ComesToWorkers(WorkerPool& pool, std::size_t count) {
+    for (int i = 0; i < 500 && pool.LiveWorkers() != count; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return pool.LiveWorkers() == count;
+}
+
+TEST(BackgroundWork, IdleWorkersLeaveAndTheNextJobsStillRun) {
+    WorkerPool pool(2, 2, 50ms);
+    std::vector<int> applied;
+    auto submit = [&](int n) {
+        pool.Submit("k", [n, &applied] {
+            std::this_thread::sleep_for(20ms);  // long enough that both workers start
+            return [n, &applied] { applied.push_back(n); };
+        });
+    };
+    submit(1);
+    submit(2);
+    FinishBackgroundWork();
+    EXPECT_TRUE(ComesToWorkers(pool, 0));
+    // Jobs submitted as the last worker may be leaving, and after every one has left.
+    for (int n = 3; n <= 40; ++n) {
+        submit(n);
+        if (n % 10 == 0) {
+            FinishBackgroundWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(45 + n % 20));
+        }
+    }
+    FinishBackgroundWork();
+    EXPECT_EQ(applied.size(), 40U);
+    EXPECT_TRUE(ComesToWorkers(pool, 0));
 }
 
 }  // namespace

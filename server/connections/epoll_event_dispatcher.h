@@ -1,0 +1,63 @@
+// The headless server's event loop on one epoll set: socket notifiers stay registered in the kernel
+// between turns, so a turn waits with one epoll_wait instead of handing every descriptor to poll.
+#pragma once
+
+#include <QAbstractEventDispatcher>
+#include <QList>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class EpollEventDispatcher final : public QAbstractEventDispatcher {
+  public:
+    EpollEventDispatcher();
+    ~EpollEventDispatcher() override;
+
+    bool processEvents(QEventLoop::ProcessEventsFlags flags) override;
+
+    void registerSocketNotifier(QSocketNotifier* notifier) override;
+    void unregisterSocketNotifier(QSocketNotifier* notifier) override;
+
+    void registerTimer(int timerId, qint64 interval, Qt::TimerType timerType,
+                       QObject* object) override;
+    bool unregisterTimer(int timerId) override;
+    bool unregisterTimers(QObject* object) override;
+    QList<TimerInfo> registeredTimers(QObject* object) const override;
+    int remainingTime(int timerId) override;
+
+    // Any thread.
+    void wakeUp() override;
+    void interrupt() override;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Watched {
+        QSocketNotifier* read = nullptr;
+        QSocketNotifier* write = nullptr;
+        QSocketNotifier* exception = nullptr;
+    };
+    struct Timer {
+        int id;
+        qint64 interval;
+        Qt::TimerType type;
+        QObject* object;
+        Clock::time_point due;
+        bool running = false;  // its event is being handled: it does not fire again inside it
+    };
+
+    void Rewatch(int descriptor);
+    // Milliseconds until the next timer is due (0 when one is due), -1 when none is.
+    int WaitMs() const;
+    bool FireDueTimers();
+    bool ActivateNotifiers(const struct epoll_event* events, int count);
+    void DrainWake();
+
+    int epoll_;
+    int wake_;
+    std::atomic<bool> interrupted_{false};
+    std::unordered_map<int, Watched> sockets_;
+    std::vector<Timer> timers_;
+};
