@@ -175,9 +175,8 @@ std::deque<WorkerPool::Waiting>::iterator WorkerPool::NextRunnable() {
 void WorkerPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        const bool ready = wakeWorkers_.wait_for(lock, idleLifetime_, [this] {
-            return stopping_ || NextRunnable() != waiting_.end();
-        });
+        const bool ready = wakeWorkers_.wait_for(
+            lock, idleLifetime_, [this] { return stopping_ || NextRunnable() != waiting_.end(); });
         if (stopping_) {
             return;
         }
