@@ -23,6 +23,7 @@ namespace bench {
 
 namespace {
 int serverCpu = -1;
+cpu_set_t everyCpu;  // what this process could use before KeepServersOnOneCpu
 }  // namespace
 
 ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::string>& arguments,
@@ -71,6 +72,18 @@ ServerProcess::~ServerProcess() {
     }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
+}
+
+void ServerProcess::Unpin() const {
+    if (serverCpu < 0) {
+        return;
+    }
+    const fs::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+        const pid_t thread = static_cast<pid_t>(std::atoi(task.path().filename().c_str()));
+        ::sched_setaffinity(thread, sizeof everyCpu, &everyCpu);
+    }
 }
 
 bool ServerProcess::Running() const {
@@ -138,6 +151,7 @@ int KeepServersOnOneCpu() {
     while (!CPU_ISSET(last, &allowed)) {
         --last;
     }
+    everyCpu = allowed;
     CPU_CLR(last, &allowed);
     if (::sched_setaffinity(0, sizeof allowed, &allowed) != 0) {
         return -1;

@@ -30,6 +30,10 @@ class ServerProcess {
     std::uint16_t Port() const { return port_; }
     // The process has not ended.
     bool Running() const;
+    // Lets every thread of the server, and those it starts later, run on any processor this
+    // process could when it started (see KeepServersOnOneCpu): for phases whose figures are
+    // the latency of a server with worker threads busy beside its game thread.
+    void Unpin() const;
 
     // Waits until a connection is taken: the probe's answer, or for the echo server its slot.
     bool WaitUntilServing();
@@ -48,6 +52,7 @@ bool PrepareToServe(const char* program, bool ownNamespace);
 // From now on every server starts pinned to one processor, the last this process may use, and
 // this process keeps to the others: servers measured against each other then run on the same
 // core, and never on the load's. The processor, or -1 (nothing changed) with fewer than two.
+// Worker threads started by a pinned server share its processor too.
 int KeepServersOnOneCpu();
 
 // A phase's or a run's figures by name.

@@ -319,6 +319,9 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
         }
         RunFanout(options, {holdmar.get(), echo.get(), echoPerTurn.get()}, figures);
     }
+    // The side loads keep the password checkers busy beside the game thread, as they would be
+    // on any processor a server has; pinned, the two would share one.
+    holdmar->server->Unpin();
     Load& load = *holdmar->load;
     ServerProcess& server = *holdmar->server;
     auto run = [&](const PhaseSpec& spec) {
@@ -398,6 +401,7 @@ void RunAutosave(const Options& options, RunFigures& figures) {
         std::fprintf(stderr, "fanout_bench: holdmar does not serve\n");
         return;
     }
+    server.Unpin();  // the writer's saves run beside the game thread
     for (int i = 1; i <= MaxSlots; ++i) {
         if (!CreateAccountAndCharacter(i)) {
             return;
