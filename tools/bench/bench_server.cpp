@@ -27,8 +27,8 @@ cpu_set_t everyCpu;  // what this process could use before KeepServersOnOneCpu
 }  // namespace
 
 ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::string>& arguments,
-                             std::uint16_t port)
-    : port_(port) {
+                             std::uint16_t port, Environment environment)
+    : arguments_(arguments), environment_(std::move(environment)), port_(port) {
     char pattern[] = "/tmp/fanout_bench.XXXXXX";
     folder_ = ::mkdtemp(pattern);
     for (const auto& entry : fs::directory_iterator(program.parent_path())) {
@@ -38,7 +38,11 @@ ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::str
             fs::copy(entry.path(), folder_ / name, fs::copy_options::recursive);
         }
     }
-    const fs::path copy = folder_ / program.filename();
+    program_ = folder_ / program.filename();
+    Launch();
+}
+
+void ServerProcess::Launch() {
     std::fflush(nullptr);  // nothing buffered may be written twice
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -49,29 +53,51 @@ ServerProcess::ServerProcess(const fs::path& program, const std::vector<std::str
             ::sched_setaffinity(0, sizeof only, &only);
         }
         std::freopen("/dev/null", "r", stdin);
-        std::freopen((folder_ / "stdout.txt").c_str(), "w", stdout);
-        std::freopen((folder_ / "stderr.txt").c_str(), "w", stderr);
-        std::vector<char*> argv{const_cast<char*>(copy.c_str())};
-        for (const std::string& argument : arguments) {
+        std::freopen((folder_ / "stdout.txt").c_str(), "a", stdout);
+        std::freopen((folder_ / "stderr.txt").c_str(), "a", stderr);
+        for (const auto& [name, value] : environment_) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char*> argv{const_cast<char*>(program_.c_str())};
+        for (const std::string& argument : arguments_) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        ::execv(copy.c_str(), argv.data());
+        ::execv(program_.c_str(), argv.data());
         std::_Exit(127);
     }
 }
 
 ServerProcess::~ServerProcess() {
+    Stop();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+void ServerProcess::Stop() {
+    if (pid_ <= 0) {
+        return;
+    }
     ::kill(pid_, SIGTERM);
     for (int i = 0; i < 200 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+    Kill();
+}
+
+void ServerProcess::Kill() {
+    if (pid_ <= 0) {
+        return;
     }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+bool ServerProcess::Restart() {
+    Stop();
+    Launch();
+    return WaitUntilServing();
 }
 
 void ServerProcess::Unpin() const {
@@ -180,6 +206,15 @@ Figures MedianFigures(const std::vector<Figures>& runs) {
         medians[key] = Median(values);
     }
     return medians;
+}
+
+void Report(const std::string& name, const Figures& figures, int nameWidth, int digits) {
+    std::printf("  %-*s", nameWidth, name.c_str());
+    for (const auto& [key, value] : figures) {
+        std::printf(" %s=%.*g", key.c_str(), digits, value);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 fs::path ProgramFolder() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -16,18 +17,23 @@ inline constexpr std::uint16_t GamePort = 7000;
 // How long a server may take to answer a setup step or the probe.
 inline constexpr int AnswerMs = 10000;
 
+// Variables set in a server's environment, such as LD_PRELOAD.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // A server process started in a temporary copy of its folder, ended (SIGTERM, then SIGKILL)
 // and its folder removed when the object goes.
 class ServerProcess {
   public:
     // The server listens on port (the game's unless said).
     ServerProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                  std::uint16_t port = GamePort);
+                  std::uint16_t port = GamePort, Environment environment = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
     pid_t Pid() const { return pid_; }
     std::uint16_t Port() const { return port_; }
+    // The server's copy of its folder, which outlives a kill and a restart.
+    const std::filesystem::path& Folder() const { return folder_; }
     // The process has not ended.
     bool Running() const;
     // Lets every thread of the server, and those it starts later, run on any processor this
@@ -37,9 +43,20 @@ class ServerProcess {
 
     // Waits until a connection is taken: the probe's answer, or for the echo server its slot.
     bool WaitUntilServing();
+    // Ends the process at once (SIGKILL) and reaps it; the folder stays.
+    void Kill();
+    // Starts the program again in the same folder after a kill, and waits until it serves.
+    bool Restart();
 
   private:
+    void Launch();
+    // SIGTERM, then SIGKILL after 10 s; the process is reaped.
+    void Stop();
+
     std::filesystem::path folder_;
+    std::filesystem::path program_;
+    std::vector<std::string> arguments_;
+    Environment environment_;
     pid_t pid_ = -1;
     std::uint16_t port_;
 };
@@ -62,6 +79,8 @@ using Figures = std::map<std::string, double>;
 double Median(std::vector<double> values);
 // Each figure's median over the runs that have it, named as in the first run.
 Figures MedianFigures(const std::vector<Figures>& runs);
+// One line: the name in a column of nameWidth, then each figure as key=value to that many digits.
+void Report(const std::string& name, const Figures& figures, int nameWidth, int digits);
 
 // The folder of the running program.
 std::filesystem::path ProgramFolder();

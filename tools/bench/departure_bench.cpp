@@ -4,10 +4,8 @@
 //           for the players online on a beat: their longest round trip.
 //   kill:   a departure behind queued saves, then a kill -9 within 0-10 ms of its announcement as a
 //           watching client reads it: how many announced saves the account files lack.
-// It listens on port 7000, so it runs in a network namespace of its own (unshare -n).
+// It makes a network namespace of its own (as root), so that port 7000 meets nothing else.
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,14 +20,13 @@
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
 #include "tools/bench/bench_net.h"
+#include "tools/bench/bench_server.h"
 
 namespace fs = std::filesystem;
 using namespace bench;
 
 namespace {
 
-constexpr std::uint16_t GamePort = 7000;
-constexpr int AnswerMs = 10000;
 constexpr int PingGapMs = 50;  // 20 requests a second: well inside flood control
 const std::string Password = "pass";
 
@@ -41,6 +38,7 @@ struct Options {
     int watchers = 10;
     int kills = 40;
     int queued = 20;
+    bool ownNamespace = true;
 };
 
 // One connection to the server, read without blocking into whole messages.
@@ -113,83 +111,21 @@ class Link {
     Framer framer_;
 };
 
-// holdmar --headless in a folder of its own that outlives its runs, with the shim preloaded.
-class Server {
-  public:
-    Server(const fs::path& program, const Options& options) : options_(options) {
-        char pattern[] = "/tmp/departure_bench.XXXXXX";
-        folder_ = ::mkdtemp(pattern);
-        // The server folder as the build lays it out: the program, data, logs and maps.
-        fs::copy(program.parent_path(), folder_, fs::copy_options::recursive);
-        program_ = folder_ / program.filename();
+// holdmar --headless in a folder of its own that outlives its kills, with the shim preloaded.
+std::unique_ptr<ServerProcess> StartServer(const Options& options) {
+    Environment slowed;
+    if (options.fsyncMs > 0) {
+        slowed = {{"LD_PRELOAD", options.shim.string()},
+                  {"SLOW_FSYNC_MS", std::to_string(options.fsyncMs)}};
     }
-    ~Server() {
-        Stop();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+    auto server = std::make_unique<ServerProcess>(
+        options.holdmar, std::vector<std::string>{"--headless"}, GamePort, std::move(slowed));
+    if (!server->WaitUntilServing()) {
+        std::fprintf(stderr, "departure_bench: holdmar does not serve\n");
+        return nullptr;
     }
-
-    bool Start() {
-        std::fflush(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen((folder_ / "stdout.txt").c_str(), "a", stdout);
-            std::freopen((folder_ / "stderr.txt").c_str(), "a", stderr);
-            if (options_.fsyncMs > 0) {
-                ::setenv("LD_PRELOAD", options_.shim.c_str(), 1);
-                ::setenv("SLOW_FSYNC_MS", std::to_string(options_.fsyncMs).c_str(), 1);
-            }
-            char headless[] = "--headless";
-            char* argv[] = {const_cast<char*>(program_.c_str()), headless, nullptr};
-            ::execv(program_.c_str(), argv);
-            std::_Exit(127);
-        }
-        return WaitUntilServing();
-    }
-    void Kill() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    void Stop() {
-        if (pid_ <= 0) {
-            return;
-        }
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 400 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        Kill();
-    }
-    const fs::path& Folder() const { return folder_; }
-
-  private:
-    // Until the status probe is answered.
-    bool WaitUntilServing() {
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            if (::waitpid(pid_, nullptr, WNOHANG) != 0) {
-                return false;
-            }
-            Link probe;
-            char reply[8];
-            pollfd watch{probe.Descriptor(), POLLIN, 0};
-            if (WriteAll(probe.Descriptor(), "top") && ::poll(&watch, 1, 1000) > 0 &&
-                ::recv(probe.Descriptor(), reply, sizeof reply, 0) > 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    const Options& options_;
-    fs::path folder_;
-    fs::path program_;
-    pid_t pid_ = -1;
-};
+    return server;
+}
 
 bool MakeAccount(const std::string& login, const std::string& character) {
     {
@@ -248,9 +184,8 @@ void Report(const char* name, const std::vector<std::pair<const char*, double>>&
 }
 
 bool RunFreeze(const Options& options) {
-    Server server(options.holdmar, options);
-    if (!server.Start()) {
-        std::fprintf(stderr, "departure_bench: holdmar does not serve\n");
+    const std::unique_ptr<ServerProcess> server = StartServer(options);
+    if (!server) {
         return false;
     }
     auto leaver = [](int i) { return "Leaver" + std::to_string(i); };
@@ -391,9 +326,8 @@ int SavedDir(const fs::path& folder, const std::string& login) {
 }
 
 bool RunKills(const Options& options) {
-    Server server(options.holdmar, options);
-    if (!server.Start()) {
-        std::fprintf(stderr, "departure_bench: holdmar does not serve\n");
+    const std::unique_ptr<ServerProcess> server = StartServer(options);
+    if (!server) {
         return false;
     }
     auto filler = [](int i) { return "Filler" + std::to_string(i); };
@@ -411,7 +345,7 @@ bool RunKills(const Options& options) {
     int lost = 0;
     std::vector<double> killAfterMs;
     for (int round = 1; round <= options.kills; ++round) {
-        if (round > 1 && !server.Start()) {
+        if (round > 1 && !server->Restart()) {
             std::fprintf(stderr, "departure_bench: holdmar does not start again\n");
             return false;
         }
@@ -448,8 +382,8 @@ bool RunKills(const Options& options) {
                 seen + std::chrono::microseconds(static_cast<long>(1000 * aim(random))));
         }
         killAfterMs.push_back(MsBetween(seen, Clock::now()));
-        server.Kill();
-        if (told && SavedDir(server.Folder(), "Target") != dir) {
+        server->Kill();
+        if (told && SavedDir(server->Folder(), "Target") != dir) {
             ++lost;
         }
     }
@@ -467,7 +401,7 @@ bool RunKills(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path here = ProgramFolder();
     Options options;
     options.holdmar = here / "../../server/holdmar";
     options.shim = here / "libslow_fsync.so";
@@ -488,6 +422,8 @@ int main(int argc, char** argv) {
             options.queued = std::clamp(std::atoi(argv[++i]), 0, 60);
         } else if (argument == "--holdmar" && hasValue) {
             options.holdmar = argv[++i];
+        } else if (argument == "--shared-network") {
+            options.ownNamespace = false;
         } else if (argument == "--freeze-only") {
             kills = false;
         } else if (argument == "--kills-only") {
@@ -496,14 +432,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "Usage: departure_bench [--fsync-ms N] [--leavers N] [--watchers N]\n"
                          "                       [--kills N] [--queued N] [--holdmar PATH]\n"
-                         "                       [--freeze-only | --kills-only]\n"
-                         "Port 7000 must be free: run it inside unshare -n.\n");
+                         "                       [--freeze-only | --kills-only] "
+                         "[--shared-network]\n");
             return 2;
         }
     }
     options.holdmar = fs::weakly_canonical(options.holdmar);
     options.shim = fs::weakly_canonical(options.shim);
-    ::signal(SIGPIPE, SIG_IGN);
+    if (!PrepareToServe("departure_bench", options.ownNamespace)) {
+        return 1;
+    }
     const bool ran = (!freeze || RunFreeze(options)) && (!kills || RunKills(options));
     return ran ? 0 : 1;
 }

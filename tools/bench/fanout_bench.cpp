@@ -26,6 +26,10 @@ using namespace bench;
 
 namespace {
 
+// How a line of figures is printed.
+constexpr int NameWidth = 28;
+constexpr int Digits = 3;
+
 struct Options : RunOptions {
     fs::path echo;
     int autosaveSeconds = 3;
@@ -169,15 +173,6 @@ Figures PhaseFigures(const PhaseResult& phase) {
 
 using RunFigures = std::map<std::string, Figures>;
 
-void Report(const std::string& name, const Figures& figures) {
-    std::printf("  %-28s", name.c_str());
-    for (const auto& [key, value] : figures) {
-        std::printf(" %s=%.3g", key.c_str(), value);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
 PhaseSpec Fanout(const std::string& name, const std::string& request, int rate, int players,
                  double seconds) {
     PhaseSpec spec;
@@ -300,7 +295,7 @@ void RunFanout(const Options& options, const std::vector<Contender*>& contenders
         for (std::size_t k = 0; k < contenders.size(); ++k) {
             const std::string name = contenders[k]->prefix + spec.name;
             figures[name] = PhaseFigures(totals[k]);
-            Report(name, figures[name]);
+            Report(name, figures[name], NameWidth, Digits);
         }
     }
 }
@@ -326,7 +321,7 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
     ServerProcess& server = *holdmar->server;
     auto run = [&](const PhaseSpec& spec) {
         figures[spec.name] = PhaseFigures(load.Run(spec, server.Pid()));
-        Report(spec.name, figures[spec.name]);
+        Report(spec.name, figures[spec.name], NameWidth, Digits);
         load.Quiet(300);
     };
     if (options.fanoutOnly) {
@@ -373,7 +368,7 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
         {"cycles", static_cast<double>(options.loginCycles)},
         {"failed", static_cast<double>(failures)},
         {"cycles_per_s", options.loginCycles / cycleSeconds}};
-    Report("idle after login cycles", figures["idle after login cycles"]);
+    Report("idle after login cycles", figures["idle after login cycles"], NameWidth, Digits);
 }
 
 bool HoldmarSaysItTakes(const fs::path& holdmar, const std::string& option) {
@@ -415,7 +410,7 @@ void RunAutosave(const Options& options, RunFigures& figures) {
                             std::max(options.seconds, 2.5 * options.autosaveSeconds));
     spec.gapMs = 10;
     figures[spec.name] = PhaseFigures(load.Run(spec, server.Pid()));
-    Report(spec.name, figures[spec.name]);
+    Report(spec.name, figures[spec.name], NameWidth, Digits);
 }
 
 void ReportMedians(const std::vector<RunFigures>& runs) {
@@ -442,7 +437,7 @@ void ReportMedians(const std::vector<RunFigures>& runs) {
                 medians[key] = Median(ratios);
             }
         }
-        Report(name, medians);
+        Report(name, medians, NameWidth, Digits);
     }
 }
 

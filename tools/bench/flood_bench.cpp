@@ -23,6 +23,10 @@ using namespace bench;
 
 namespace {
 
+// How a line of figures is printed.
+constexpr int NameWidth = 8;
+constexpr int Digits = 4;
+
 constexpr auto ProbeEvery = std::chrono::milliseconds(50);
 constexpr auto SampleEvery = std::chrono::milliseconds(5);
 // How long a connection still flooding when the time is up may take to be dropped.
@@ -223,15 +227,6 @@ Figures RunOnce(const Options& options) {
     };
 }
 
-void Report(const std::string& name, const Figures& figures) {
-    std::printf("  %-8s", name.c_str());
-    for (const auto& [key, value] : figures) {
-        std::printf(" %s=%.4g", key.c_str(), value);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,9 +253,9 @@ int main(int argc, char** argv) {
     std::vector<Figures> runs;
     for (int run = 1; run <= options.runs; ++run) {
         runs.push_back(RunOnce(options));
-        Report("run " + std::to_string(run), runs.back());
+        Report("run " + std::to_string(run), runs.back(), NameWidth, Digits);
     }
     std::printf("\nMedians of %zu runs:\n", runs.size());
-    Report("median", MedianFigures(runs));
+    Report("median", MedianFigures(runs), NameWidth, Digits);
     return 0;
 }
