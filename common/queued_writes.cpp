@@ -213,9 +213,7 @@ void RetryUnstoredFiles() {
             writes.emplace_back(file, pending.state.bytes);
         }
     }
-    if (writes.size() == 1) {
-        QueueStoredReplace(writes[0].first, std::move(writes[0].second));
-    } else if (!writes.empty()) {
+    if (!writes.empty()) {
         QueueBatch(std::move(writes));
     }
 }
