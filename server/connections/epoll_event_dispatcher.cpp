@@ -11,9 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
-constexpr int EventBatch = 64;
+constexpr int EventBatch = 128;  // the 70 player sockets, closing ones and the rest
 
 // Sends the notifier its activation, as Qt's own dispatchers do.
 void Activate(QSocketNotifier* notifier) {
@@ -66,7 +67,7 @@ bool EpollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
     }
     bool handled = false;
     for (int i = 0; i < count; ++i) {
-        if (events[i].data.fd == wake_) {
+        if (events[i].data.u64 == static_cast<std::uint64_t>(wake_)) {
             DrainWake();
             handled = true;
         }
@@ -83,11 +84,18 @@ bool EpollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
 bool EpollEventDispatcher::ActivateNotifiers(const epoll_event* events, int count) {
     bool handled = false;
     for (int i = 0; i < count; ++i) {
-        const int descriptor = events[i].data.fd;
-        if (descriptor == wake_) {
+        const std::uint32_t bits = events[i].events;
+        if ((events[i].data.u64 & ForeignBit) != 0) {
+            if (foreign_) {
+                foreign_(events[i].data.u64 & ~ForeignBit, bits);
+                handled = true;
+            }
             continue;
         }
-        const std::uint32_t bits = events[i].events;
+        const int descriptor = events[i].data.fd;
+        if (descriptor == wake_) {
+            continue;  // drained above
+        }
         // A notifier may be unregistered by an earlier one's handler: look it up each time.
         const auto notifierFor = [&](QSocketNotifier* Watched::*kind) -> QSocketNotifier* {
             const auto found = sockets_.find(descriptor);
@@ -113,6 +121,14 @@ bool EpollEventDispatcher::ActivateNotifiers(const epoll_event* events, int coun
         }
     }
     return handled;
+}
+
+bool EpollEventDispatcher::SetForeignHandler(ForeignHandler handler) {
+    if (handler && foreign_) {
+        return false;
+    }
+    foreign_ = std::move(handler);
+    return true;
 }
 
 void EpollEventDispatcher::registerSocketNotifier(QSocketNotifier* notifier) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,15 @@ class EpollEventDispatcher final : public QAbstractEventDispatcher {
     // Any thread.
     void wakeUp() override;
     void interrupt() override;
+
+    // Descriptors that another part of the server keeps in the loop's own epoll set, so that a
+    // turn waits once however many sets there are (the player sockets, see SocketPoller): their
+    // epoll data carries ForeignBit, and their events go to the one handler in the same pass as
+    // the notifiers'. An empty handler lets the set go; false when another holds it.
+    static constexpr std::uint64_t ForeignBit = std::uint64_t{1} << 63;
+    using ForeignHandler = std::function<void(std::uint64_t data, std::uint32_t events)>;
+    int EpollDescriptor() const { return epoll_; }
+    bool SetForeignHandler(ForeignHandler handler);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -60,4 +70,5 @@ class EpollEventDispatcher final : public QAbstractEventDispatcher {
     std::atomic<bool> interrupted_{false};
     std::unordered_map<int, Watched> sockets_;
     std::vector<Timer> timers_;
+    ForeignHandler foreign_;
 };

@@ -1,24 +1,47 @@
-// The player sockets' epoll set and its one notifier.
+// The player sockets' epoll set: the loop's own, or one of theirs behind one notifier.
 #include "server/connections/socket_poller.h"
 
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <array>
 #include <cerrno>
 
-SocketPoller::SocketPoller()
-    : epoll_(::epoll_create1(EPOLL_CLOEXEC)), notifier_(epoll_, QSocketNotifier::Read) {
-    QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { Serve(); });
+SocketPoller::SocketPoller(EpollEventDispatcher* loop) {
+    if (loop != nullptr &&
+        loop->SetForeignHandler(
+            [this](std::uint64_t data, std::uint32_t events) { Tell(data, events); })) {
+        loop_ = loop;
+        epoll_ = loop->EpollDescriptor();
+        return;
+    }
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    notifier_ = std::make_unique<QSocketNotifier>(epoll_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                     [this] { Serve(); });
 }
 
+SocketPoller::SocketPoller()
+    : SocketPoller(dynamic_cast<EpollEventDispatcher*>(QAbstractEventDispatcher::instance())) {}
+
 SocketPoller::~SocketPoller() {
-    notifier_.setEnabled(false);
-    ::close(epoll_);
+    if (notifier_) {
+        notifier_.reset();
+        ::close(epoll_);
+        return;
+    }
+    if (loop_) {
+        // The loop goes on with its set: what is still watched leaves it.
+        for (const auto& [key, entry] : entries_) {
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, entry.descriptor, nullptr);
+        }
+        loop_->SetForeignHandler({});
+    }
 }
 
 std::uint64_t SocketPoller::Add(int descriptor, PolledDescriptor& owner) {
-    const std::uint64_t key = nextKey_++;
+    const std::uint64_t key = EpollEventDispatcher::ForeignBit | nextKey_++;
     entries_.emplace(key, Entry{descriptor, &owner});
     epoll_event watch{};
     watch.events = EPOLLIN;
@@ -55,11 +78,15 @@ void SocketPoller::Serve() {
         count = ::epoll_wait(epoll_, ready.data(), static_cast<int>(ready.size()), 0);
     } while (count < 0 && errno == EINTR);
     for (int i = 0; i < count; ++i) {
-        const epoll_event& event = ready[static_cast<std::size_t>(i)];
-        // Looked up for each event: a handler may have closed a socket of the same batch.
-        const auto found = entries_.find(event.data.u64);
-        if (found != entries_.end()) {
-            found->second.owner->Ready(event.events);
-        }
+        Tell(ready[static_cast<std::size_t>(i)].data.u64,
+             ready[static_cast<std::size_t>(i)].events);
+    }
+}
+
+void SocketPoller::Tell(std::uint64_t data, std::uint32_t events) {
+    // Looked up for each event: a handler may have closed a socket of the same batch.
+    const auto found = entries_.find(data | EpollEventDispatcher::ForeignBit);
+    if (found != entries_.end()) {
+        found->second.owner->Ready(events);
     }
 }

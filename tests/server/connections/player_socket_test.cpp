@@ -1,6 +1,6 @@
-// Player sockets over socket pairs, watched by one poller: arrivals come a bounded piece at a time
-// and in order, and a peer that keeps its socket full holds neither the other sockets nor the
-// timers away.
+// Player sockets over socket pairs, watched by one poller in a set of its own or in the epoll
+// loop's own set: arrivals come a bounded piece at a time and in order, and a peer that keeps its
+// socket full holds neither the other sockets nor the timers away.
 #include "server/connections/player_socket.h"
 
 #include <fcntl.h>
@@ -30,7 +30,9 @@ std::string Pattern(std::size_t size) {
     return bytes;
 }
 
-class PlayerSocketTest : public ::testing::Test {
+// The parameter: the poller is in the epoll loop's own set (the loop is turned by hand beside the
+// test's own), or in one of its own.
+class PlayerSocketTest : public ::testing::TestWithParam<bool> {
   protected:
     // A player socket on one end of a fresh pair, with every arrival kept; the other end is the
     // peer's.
@@ -65,17 +67,28 @@ class PlayerSocketTest : public ::testing::Test {
         return *held;
     }
 
-    // Runs the event loop until the condition holds; false when it does not within timeoutMs.
-    static bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-        return RunLoopUntil(condition, timeoutMs);
+    // Runs the event loops until the condition holds; false when it does not within timeoutMs.
+    bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+        return RunLoopUntil(
+            [&] {
+                if (poller_.InLoopsOwnSet()) {
+                    loop_.processEvents(QEventLoop::AllEvents);
+                }
+                return condition();
+            },
+            timeoutMs);
+    }
+    void RunFor(int ms) {
+        RunUntil([] { return false; }, ms);
     }
 
     ApplicationFirst application_;  // the poller's notifier needs the loop
-    SocketPoller poller_;
+    EpollEventDispatcher loop_;
+    SocketPoller poller_{GetParam() ? &loop_ : nullptr};
     std::vector<std::unique_ptr<Connection>> connections_;
 };
 
-TEST_F(PlayerSocketTest, ArrivalsComeABoundedPieceAtATimeInOrder) {
+TEST_P(PlayerSocketTest, ArrivalsComeABoundedPieceAtATimeInOrder) {
     Connection& connection = Open();
     const std::string sent = Pattern(1024 * 1024);
     // More than one read takes is waiting before the loop first looks.
@@ -99,7 +112,7 @@ TEST_F(PlayerSocketTest, ArrivalsComeABoundedPieceAtATimeInOrder) {
     }
 }
 
-TEST_F(PlayerSocketTest, PeerThatKeepsItsSocketFullHoldsNeitherOthersNorTimersAway) {
+TEST_P(PlayerSocketTest, PeerThatKeepsItsSocketFullHoldsNeitherOthersNorTimersAway) {
     Connection& flooded = Open();
     Connection& quiet = Open();
     std::atomic<bool> flooding = true;
@@ -127,7 +140,7 @@ TEST_F(PlayerSocketTest, PeerThatKeepsItsSocketFullHoldsNeitherOthersNorTimersAw
     EXPECT_EQ(quiet.arrivalSizes.size(), 1u);
 }
 
-TEST_F(PlayerSocketTest, PeerThatEndsIsToldOnceAndItsLastBytesArriveFirst) {
+TEST_P(PlayerSocketTest, PeerThatEndsIsToldOnceAndItsLastBytesArriveFirst) {
     Connection& connection = Open();
     int gone = 0;
     connection.socket->onGone = [&] { ++gone; };
@@ -136,8 +149,26 @@ TEST_F(PlayerSocketTest, PeerThatEndsIsToldOnceAndItsLastBytesArriveFirst) {
     ASSERT_TRUE(RunUntil([&] { return gone > 0; }));
     EXPECT_EQ(connection.received, "last");
     EXPECT_FALSE(connection.socket->IsOpen());
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    RunFor(50);
     EXPECT_EQ(gone, 1);
 }
+
+TEST(SocketPoller, OnlyOnePollerHoldsTheLoopsSetAtATime) {
+    EnsureApplication();
+    EpollEventDispatcher loop;
+    {
+        SocketPoller first(&loop);
+        SocketPoller second(&loop);
+        EXPECT_TRUE(first.InLoopsOwnSet());
+        EXPECT_FALSE(second.InLoopsOwnSet()) << "the second has a set of its own";
+    }
+    SocketPoller later(&loop);
+    EXPECT_TRUE(later.InLoopsOwnSet()) << "a poller that goes lets the set go";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, PlayerSocketTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InTheLoopsOwnSet" : "InASetOfItsOwn";
+                         });
 
 }  // namespace
