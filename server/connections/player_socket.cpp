@@ -5,7 +5,6 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,14 +15,6 @@ constexpr std::size_t CompactAfter = 65536;
 
 bool WouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK;
-}
-
-// send(2) without the C library's wrapper: in a process that has ever had a second thread the
-// wrapper makes each call a cancellation point, two atomic operations around the system call,
-// and the server cancels no thread. A full map's broadcast makes 69 of these calls.
-ssize_t SendNow(int descriptor, const char* bytes, std::size_t length) {
-    return ::syscall(SYS_sendto, descriptor, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL, nullptr,
-                     0);
 }
 }  // namespace
 
@@ -45,9 +36,12 @@ PlayerSocket::~PlayerSocket() {
     }
 }
 
-void PlayerSocket::Flush() {
-    if (state_ != State::Open || writing_ || Unsent() == 0) {
-        return;  // while writability is watched, the rest goes out when it comes
+void PlayerSocket::FlushRest(long put) {
+    if (put > 0) {
+        outStart_ += static_cast<std::size_t>(put);
+    } else if (put != -EINTR && put != -EAGAIN && put != -EWOULDBLOCK) {
+        Fail(true);
+        return;
     }
     if (!WriteQueued()) {
         Fail(true);
@@ -142,12 +136,12 @@ void PlayerSocket::WatchWriting(bool on) {
 
 bool PlayerSocket::WriteQueued() {
     while (Unsent() > 0) {
-        const ssize_t put = SendNow(descriptor_, out_.data() + outStart_, Unsent());
+        const long put = SendNow(descriptor_, out_.data() + outStart_, Unsent());
         if (put > 0) {
             outStart_ += static_cast<std::size_t>(put);
-        } else if (put < 0 && errno == EINTR) {
+        } else if (put == -EINTR) {
             continue;
-        } else if (put < 0 && WouldBlock()) {
+        } else if (put == -EAGAIN || put == -EWOULDBLOCK) {
             break;
         } else {
             return false;

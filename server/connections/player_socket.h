@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/connections/direct_send.h"
 #include "server/connections/socket_poller.h"
 
 // The most one arrival holds: a readiness event reads once, and what the peer sent beyond it
@@ -39,8 +40,20 @@ class PlayerSocket final : public QObject, private PolledDescriptor {
         }
     }
     // Writes what is queued straight to the socket in one call; what the kernel does not take
-    // waits for the socket to become writable, and only then is writability watched.
-    void Flush();
+    // waits for the socket to become writable, and only then is writability watched. Inline, with
+    // its write: the turn's write loop makes one call a recipient.
+    void Flush() {
+        if (state_ != State::Open || writing_ || Unsent() == 0) {
+            return;  // while writability is watched, the rest goes out when it comes
+        }
+        const long put = SendNow(descriptor_, out_.data() + outStart_, Unsent());
+        if (put == static_cast<long>(Unsent())) {
+            out_.clear();
+            outStart_ = 0;
+        } else {
+            FlushRest(put);
+        }
+    }
     // Hands over what is queued, then ends the connection (reading what the peer still sends,
     // so that it gets an orderly end); after graceMs the connection is cut short. Finished
     // follows once the descriptor is closed.
@@ -65,6 +78,8 @@ class PlayerSocket final : public QObject, private PolledDescriptor {
     void ReadReady();
     void WriteReady();
     void WatchWriting(bool on);
+    // A flush whose first write did not take everything: put is what it took, or -errno.
+    void FlushRest(long put);
     // Writes from the queue until it is empty or the kernel takes no more; false on a failure.
     bool WriteQueued();
     void Fail(bool fromWrite);
