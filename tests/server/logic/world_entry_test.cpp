@@ -340,10 +340,12 @@ TEST_F(WorldEntry, ADepartureWhoseSaveFailedIsToldAllTheSame) {
 TEST_F(WorldEntry, AConnectionThatNeverEnteredIsEmptiedWithoutNoticeOrSave) {
     Enter(2, "Mage", "Ann");
     LogIn(1, "Hero", "Bob");
+    FinishBackgroundWork();  // the account's own file is stored before it is taken away
     std::filesystem::remove(folder / "accounts/Hero.ini");
     net.Take(2);
     DropSlot(1);
     EXPECT_THAT(net.Take(2), IsEmpty());
+    FinishBackgroundWork();
     EXPECT_FALSE(std::filesystem::exists(folder / "accounts/Hero.ini"));
     EXPECT_TRUE(Accounts[1].Login.IsBlank());
 }
