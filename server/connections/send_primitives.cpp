@@ -3,21 +3,20 @@
 
 #include "common/wire.h"
 #include "server/connections/player_connections.h"
-#include "server/connections/slot_tests.h"
 #include "server/connections/slot_transport.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/world.h"
 
 void SendToSlot(int slot, std::string_view message) {
-    if (!IsSlotConnected(slot)) {
-        return;
+    // The transport sends only to a connected slot.
+    if (SlotTransport* transport = InstalledSlotTransport(); transport != nullptr) {
+        transport->Send(slot, message);
     }
-    InstalledSlotTransport()->Send(slot, message);
 }
 
 namespace {
 // The broadcasts' one loop. The character's flag is read before anything else, and the
-// connection is tested once, by SendToSlot: a broadcast to a full map makes 69 sends.
+// connection is tested once, by the transport's send: a broadcast to a full map makes 69 sends.
 template <typename Wanted>
 void SendToEachInGame(std::string_view message, Wanted wanted) {
     for (int slot = 1; slot <= SlotCount; ++slot) {

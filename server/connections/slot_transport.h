@@ -12,7 +12,8 @@ class SlotTransport {
     virtual bool IsConnected(int slot) const = 0;
     // Remote address of the slot's socket in dotted form; empty when it has none.
     virtual std::string RemoteAddress(int slot) const = 0;
-    // Queues the bytes on the slot's socket in one piece; never re-enters the event loop.
+    // Queues the bytes on the slot's socket in one piece when it is connected, and drops them when
+    // it is not (the broadcasts' one test of a recipient); never re-enters the event loop.
     virtual void Send(int slot, std::string_view bytes) = 0;
     // Closes the slot's socket after what was queued has gone out (or shortly, if the peer stalls).
     virtual void Close(int slot) = 0;

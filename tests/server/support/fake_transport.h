@@ -24,7 +24,11 @@ class FakeTransport : public SlotTransport {
         auto it = addresses.find(slot);
         return it == addresses.end() ? std::string() : it->second;
     }
-    void Send(int slot, std::string_view bytes) override { sent[slot].emplace_back(bytes); }
+    void Send(int slot, std::string_view bytes) override {
+        if (IsConnected(slot)) {
+            sent[slot].emplace_back(bytes);
+        }
+    }
     void Close(int slot) override {
         connected.erase(slot);
         closed.push_back(slot);
