@@ -36,7 +36,7 @@ struct Options : RunOptions {
     int loginCycles = 3000;
     bool fanoutOnly = false;
     std::string phases;  // only the fan-out phases whose names hold this text
-    double sliceSeconds = 1;
+    double sliceSeconds = 0.25;
 };
 
 // A blocking conversation with the server, for setting players up.
@@ -141,13 +141,16 @@ bool EnterWorld(Load& load, int i) {
     return true;
 }
 
+double CpuUsPerRequest(const PhaseResult& phase) {
+    return phase.requests > 0 ? 1e6 * phase.serverCpuSeconds / static_cast<double>(phase.requests)
+                              : 0;
+}
+
 // One line of figures of a phase.
 Figures PhaseFigures(const PhaseResult& phase) {
     Figures figures{
         {"requests", static_cast<double>(phase.requests)},
-        {"cpu_us_per_request",
-         phase.requests > 0 ? 1e6 * phase.serverCpuSeconds / static_cast<double>(phase.requests)
-                            : 0},
+        {"cpu_us_per_request", CpuUsPerRequest(phase)},
         {"p50_ms", Quantile(phase.latencyMs, 0.5)},
         {"p99_ms", Quantile(phase.latencyMs, 0.99)},
         {"max_ms", Quantile(phase.latencyMs, 1.0)},
@@ -273,9 +276,17 @@ std::unique_ptr<Contender> StartHoldmar(const Options& options, int accounts) {
     return holdmar;
 }
 
-// Each fan-out phase is cut into slices of about a second, and the servers take their slices in
-// turn, in an order that shifts by one each round. The machine's speed, which on a shared
-// machine drifts by a fifth within a minute, then weighs on every server alike.
+// The key of holdmar's ratio to a bare server, named for the way that one writes.
+std::string RatioKey(const std::string& prefix) {
+    return prefix == EchoPerTurn ? "cpu_ratio_to_echo_per_turn" : "cpu_ratio_to_echo";
+}
+
+// Each fan-out phase is cut into short slices, and the servers take their slices in turn, in an
+// order that shifts by one each round. The machine's speed, which here flips between two levels
+// a fifth apart within seconds, then weighs on every server alike. A phase's figures are the sums
+// of its slices; holdmar's ratio to each bare server is the median over the rounds of its slice's
+// CPU per request to the bare server's in the same round, so that a round in which the speed
+// flipped between the two slices counts as one round of many.
 void RunFanout(const Options& options, const std::vector<Contender*>& contenders,
                RunFigures& figures) {
     for (const PhaseSpec& spec : FanoutPhases(options)) {
@@ -284,17 +295,34 @@ void RunFanout(const Options& options, const std::vector<Contender*>& contenders
         PhaseSpec slice = spec;
         slice.seconds = spec.seconds / rounds;
         std::vector<PhaseResult> totals(contenders.size());
+        std::vector<std::vector<double>> ratios(contenders.size());
         for (int round = 0; round < rounds; ++round) {
+            std::vector<double> cpu(contenders.size());
             for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
                 const std::size_t k = (static_cast<std::size_t>(round) + turn) % contenders.size();
                 Contender& contender = *contenders[k];
-                Accumulate(totals[k], contender.load->Run(slice, contender.server->Pid()));
+                const PhaseResult result = contender.load->Run(slice, contender.server->Pid());
+                cpu[k] = CpuUsPerRequest(result);
+                Accumulate(totals[k], result);
                 contender.load->Quiet(100);
+            }
+            for (std::size_t k = 1; k < contenders.size(); ++k) {
+                if (cpu[k] > 0) {
+                    ratios[k].push_back(cpu[0] / cpu[k]);
+                }
+            }
+        }
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            figures[contenders[k]->prefix + spec.name] = PhaseFigures(totals[k]);
+        }
+        Figures& holdmar = figures[contenders[0]->prefix + spec.name];
+        for (std::size_t k = 1; k < contenders.size(); ++k) {
+            if (!ratios[k].empty()) {
+                holdmar[RatioKey(contenders[k]->prefix)] = Median(ratios[k]);
             }
         }
         for (std::size_t k = 0; k < contenders.size(); ++k) {
             const std::string name = contenders[k]->prefix + spec.name;
-            figures[name] = PhaseFigures(totals[k]);
             Report(name, figures[name], NameWidth, Digits);
         }
     }
@@ -424,13 +452,11 @@ void ReportMedians(const std::vector<RunFigures>& runs) {
         }
         Figures medians = MedianFigures(phases);
         // Each ratio is taken within a run, then its median over the runs.
-        for (const auto& [echo, key] : {std::pair{EchoPerRequest, "cpu_ratio_to_echo"},
-                                        std::pair{EchoPerTurn, "cpu_ratio_to_echo_per_turn"}}) {
+        for (const char* key : {"cpu_ratio_to_echo", "cpu_ratio_to_echo_per_turn"}) {
             std::vector<double> ratios;
             for (const RunFigures& run : runs) {
-                if (run.contains(name) && run.contains(echo + name)) {
-                    ratios.push_back(run.at(name).at("cpu_us_per_request") /
-                                     run.at(echo + name).at("cpu_us_per_request"));
+                if (run.contains(name) && run.at(name).contains(key)) {
+                    ratios.push_back(run.at(name).at(key));
                 }
             }
             if (!ratios.empty()) {
@@ -457,7 +483,7 @@ int main(int argc, char** argv) {
         } else if (argument == "--login-cycles" && hasValue) {
             options.loginCycles = std::max(0, std::atoi(argv[++i]));
         } else if (argument == "--slice" && hasValue) {
-            options.sliceSeconds = std::max(0.2, std::atof(argv[++i]));
+            options.sliceSeconds = std::max(0.1, std::atof(argv[++i]));
         } else if (argument == "--fanout-only") {
             options.fanoutOnly = true;
         } else if (argument == "--phases" && hasValue) {
