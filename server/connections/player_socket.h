@@ -40,8 +40,8 @@ class PlayerSocket final : public QObject, private PolledDescriptor {
         }
     }
     // Writes what is queued straight to the socket in one call; what the kernel does not take
-    // waits for the socket to become writable, and only then is writability watched. Inline, with
-    // its write: the turn's write loop makes one call a recipient.
+    // waits for the socket to become writable, and only then is writability watched. Inline, its
+    // write too, so that the turn's write loop makes the system call itself.
     void Flush() {
         if (state_ != State::Open || writing_ || Unsent() == 0) {
             return;  // while writability is watched, the rest goes out when it comes
