@@ -87,7 +87,7 @@ bool EpollEventDispatcher::ActivateNotifiers(const epoll_event* events, int coun
         const std::uint32_t bits = events[i].events;
         if ((events[i].data.u64 & ForeignBit) != 0) {
             if (foreign_) {
-                foreign_(events[i].data.u64 & ~ForeignBit, bits);
+                foreign_(events[i].data.u64, bits);
                 handled = true;
             }
             continue;
@@ -194,9 +194,13 @@ void EpollEventDispatcher::registerTimer(int timerId, qint64 interval, Qt::Timer
     timers_.push_back({timerId, interval, timerType, object, due});
 }
 
+std::vector<EpollEventDispatcher::Timer>::iterator EpollEventDispatcher::FindTimer(int timerId) {
+    return std::find_if(timers_.begin(), timers_.end(),
+                        [&](const Timer& timer) { return timer.id == timerId; });
+}
+
 bool EpollEventDispatcher::unregisterTimer(int timerId) {
-    const auto found = std::find_if(timers_.begin(), timers_.end(),
-                                    [&](const Timer& timer) { return timer.id == timerId; });
+    const auto found = FindTimer(timerId);
     if (found == timers_.end()) {
         return false;
     }
@@ -222,14 +226,12 @@ QList<QAbstractEventDispatcher::TimerInfo> EpollEventDispatcher::registeredTimer
 }
 
 int EpollEventDispatcher::remainingTime(int timerId) {
-    for (const Timer& timer : timers_) {
-        if (timer.id == timerId) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(timer.due - Clock::now());
-            return static_cast<int>(std::max<qint64>(0, left.count()));
-        }
+    const auto found = FindTimer(timerId);
+    if (found == timers_.end()) {
+        return -1;
     }
-    return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(found->due - Clock::now());
+    return static_cast<int>(std::max<qint64>(0, left.count()));
 }
 
 int EpollEventDispatcher::WaitMs() const {
@@ -260,8 +262,7 @@ bool EpollEventDispatcher::FireDueTimers() {
     // Each due timer fires once a turn, its next time counted on from when it was due (a late one
     // is not made up); one unregistered by an earlier handler is skipped.
     for (const int id : due) {
-        auto found = std::find_if(timers_.begin(), timers_.end(),
-                                  [&](const Timer& timer) { return timer.id == id; });
+        auto found = FindTimer(id);
         if (found == timers_.end() || found->running) {
             continue;
         }
@@ -274,8 +275,7 @@ bool EpollEventDispatcher::FireDueTimers() {
         QObject* object = found->object;
         QTimerEvent event(id);
         QCoreApplication::sendEvent(object, &event);
-        found = std::find_if(timers_.begin(), timers_.end(),
-                             [&](const Timer& timer) { return timer.id == id; });
+        found = FindTimer(id);  // the handler may have changed the list
         if (found != timers_.end()) {
             found->running = false;
         }

@@ -34,8 +34,8 @@ class EpollEventDispatcher final : public QAbstractEventDispatcher {
 
     // Descriptors that another part of the server keeps in the loop's own epoll set, so that a
     // turn waits once however many sets there are (the player sockets, see SocketPoller): their
-    // epoll data carries ForeignBit, and their events go to the one handler in the same pass as
-    // the notifiers'. An empty handler lets the set go; false when another holds it.
+    // epoll data carries ForeignBit, and their events go to the one handler, data as set, in the
+    // same pass as the notifiers'. An empty handler lets the set go; false when another holds it.
     static constexpr std::uint64_t ForeignBit = std::uint64_t{1} << 63;
     using ForeignHandler = std::function<void(std::uint64_t data, std::uint32_t events)>;
     int EpollDescriptor() const { return epoll_; }
@@ -59,6 +59,7 @@ class EpollEventDispatcher final : public QAbstractEventDispatcher {
     };
 
     void Rewatch(int descriptor);
+    std::vector<Timer>::iterator FindTimer(int timerId);
     // Milliseconds until the next timer is due (0 when one is due), -1 when none is.
     int WaitMs() const;
     bool FireDueTimers();

@@ -37,11 +37,10 @@ PlayerSocket::~PlayerSocket() {
 }
 
 void PlayerSocket::FlushRest(long put) {
+    // What the first write did not take goes through the write loop, which tells a failure (a
+    // failed write fails again) from a full socket.
     if (put > 0) {
         outStart_ += static_cast<std::size_t>(put);
-    } else if (put != -EINTR && put != -EAGAIN && put != -EWOULDBLOCK) {
-        Fail(true);
-        return;
     }
     if (!WriteQueued()) {
         Fail(true);

@@ -85,7 +85,7 @@ void SocketPoller::Serve() {
 
 void SocketPoller::Tell(std::uint64_t data, std::uint32_t events) {
     // Looked up for each event: a handler may have closed a socket of the same batch.
-    const auto found = entries_.find(data | EpollEventDispatcher::ForeignBit);
+    const auto found = entries_.find(data);
     if (found != entries_.end()) {
         found->second.owner->Ready(events);
     }

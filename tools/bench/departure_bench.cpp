@@ -27,6 +27,10 @@ using namespace bench;
 
 namespace {
 
+// How a line of figures is printed.
+constexpr int NameWidth = 8;
+constexpr int Digits = 4;
+
 constexpr int PingGapMs = 50;  // 20 requests a second: well inside flood control
 const std::string Password = "pass";
 
@@ -174,15 +178,6 @@ std::unique_ptr<Link> Enter(const std::string& login) {
     return link;
 }
 
-void Report(const char* name, const std::vector<std::pair<const char*, double>>& figures) {
-    std::printf("  %-8s", name);
-    for (const auto& [key, value] : figures) {
-        std::printf(" %s=%.4g", key, value);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
 bool RunFreeze(const Options& options) {
     const std::unique_ptr<ServerProcess> server = StartServer(options);
     if (!server) {
@@ -305,16 +300,18 @@ bool RunFreeze(const Options& options) {
                                   : static_cast<double>(roundTrips[static_cast<std::size_t>(
                                         fraction * static_cast<double>(roundTrips.size() - 1))]);
     };
-    Report("freeze", {{"fsync_ms", options.fsyncMs},
-                      {"leavers", options.leavers},
-                      {"watchers", options.watchers},
-                      {"round_trips", static_cast<double>(roundTrips.size())},
-                      {"p50_ms", at(0.5)},
-                      {"p99_ms", at(0.99)},
-                      {"max_ms", at(1.0)},
-                      {"delchar_answer_ms", delcharMs},
-                      {"departures_told", departuresTold},
-                      {"last_departure_ms", lastDepartureMs}});
+    Report("freeze",
+           Figures{{"fsync_ms", options.fsyncMs},
+                   {"leavers", options.leavers},
+                   {"watchers", options.watchers},
+                   {"round_trips", static_cast<double>(roundTrips.size())},
+                   {"p50_ms", at(0.5)},
+                   {"p99_ms", at(0.99)},
+                   {"max_ms", at(1.0)},
+                   {"delchar_answer_ms", delcharMs},
+                   {"departures_told", departuresTold},
+                   {"last_departure_ms", lastDepartureMs}},
+           NameWidth, Digits);
     std::printf("  delchar answer: %s\n", delcharAnswer.c_str());
     return true;
 }
@@ -388,13 +385,15 @@ bool RunKills(const Options& options) {
         }
     }
     std::sort(killAfterMs.begin(), killAfterMs.end());
-    Report("kill", {{"fsync_ms", options.fsyncMs},
-                    {"queued_saves", options.queued},
-                    {"kills", options.kills},
-                    {"announced", announced},
-                    {"lost", lost},
-                    {"kill_after_announcement_median_ms", killAfterMs[killAfterMs.size() / 2]},
-                    {"kill_after_announcement_max_ms", killAfterMs.back()}});
+    Report("kill",
+           Figures{{"fsync_ms", options.fsyncMs},
+                   {"queued_saves", options.queued},
+                   {"kills", options.kills},
+                   {"announced", announced},
+                   {"lost", lost},
+                   {"kill_after_announcement_median_ms", killAfterMs[killAfterMs.size() / 2]},
+                   {"kill_after_announcement_max_ms", killAfterMs.back()}},
+           NameWidth, Digits);
     return true;
 }
 

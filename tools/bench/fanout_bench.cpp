@@ -312,13 +312,11 @@ void RunFanout(const Options& options, const std::vector<Contender*>& contenders
                 }
             }
         }
+        const std::string holdmar = contenders[0]->prefix + spec.name;
         for (std::size_t k = 0; k < contenders.size(); ++k) {
             figures[contenders[k]->prefix + spec.name] = PhaseFigures(totals[k]);
-        }
-        Figures& holdmar = figures[contenders[0]->prefix + spec.name];
-        for (std::size_t k = 1; k < contenders.size(); ++k) {
-            if (!ratios[k].empty()) {
-                holdmar[RatioKey(contenders[k]->prefix)] = Median(ratios[k]);
+            if (k > 0 && !ratios[k].empty()) {
+                figures[holdmar][RatioKey(contenders[k]->prefix)] = Median(ratios[k]);
             }
         }
         for (std::size_t k = 0; k < contenders.size(); ++k) {
