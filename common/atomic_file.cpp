@@ -245,6 +245,69 @@ bool FileReplaceBatch::Commit(FileSync sync, std::vector<Failure>* failed) {
     return allStored;
 }
 
+FileEditsOutcome EditFilesTogether(const std::vector<FileEdit>& edits, FileSync sync) {
+    sync = Effective(sync);
+    std::vector<Job> jobs(edits.size());
+    int error = 0;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        jobs[i].file = edits[i].file;
+        if (edits[i].remove) {
+            continue;
+        }
+        jobs[i].temporary = TemporaryFor(edits[i].file);
+        jobs[i].bytes = edits[i].bytes;
+        WriteTemporary(jobs[i]);
+        FlushTemporary(jobs[i], sync);
+        if (!jobs[i].Ok()) {
+            error = jobs[i].error;
+            break;
+        }
+    }
+    FileEditsOutcome outcome;
+    if (error != 0) {
+        for (Job& job : jobs) {
+            if (!job.temporary.empty() && job.Ok()) {
+                Abandon(job, 0);
+            }
+        }
+        outcome.why = std::error_code(error, std::generic_category());
+        return outcome;
+    }
+    std::map<std::filesystem::path, int> folders;
+    for (std::size_t i = 0; i < edits.size() && error == 0; ++i) {
+        Job& job = jobs[i];
+        if (edits[i].remove) {
+            if (::unlink(job.file.c_str()) != 0 && errno != ENOENT) {
+                error = errno;
+            }
+        } else {
+            RenameOver(job);
+            error = job.error;
+        }
+        if (error == 0) {
+            outcome.touched = true;
+            folders.emplace(job.file.parent_path(), 0);
+        }
+    }
+    // What was not renamed after a failed one goes with its temporary file.
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        if (!edits[i].remove && jobs[i].Ok() && RegularFileExists(jobs[i].temporary)) {
+            Abandon(jobs[i], 0);
+        }
+    }
+    if (sync == FileSync::Durable) {
+        for (const auto& [folder, unused] : folders) {
+            if (const int failed = SyncFolder(folder); failed != 0 && error == 0) {
+                error = failed;
+            }
+        }
+    }
+    if (error != 0) {
+        outcome.why = std::error_code(error, std::generic_category());
+    }
+    return outcome;
+}
+
 bool AppendLine(const std::filesystem::path& file, std::string_view text, FileSync sync,
                 std::error_code* why) {
     sync = Effective(sync);

@@ -81,6 +81,23 @@ class FileReplaceBatch {
     std::vector<Pending> pending_;
 };
 
+// One file of a set that changes together: its new bytes, or its removal.
+struct FileEdit {
+    std::filesystem::path file;
+    bool remove = false;
+    std::string_view bytes;  // unless removed
+};
+struct FileEditsOutcome {
+    std::error_code why;   // empty when every edit was stored
+    bool touched = false;  // a file was renamed over or removed: the disk may hold part of the set
+};
+// Changes the files together, as far as a file system can: every new file's bytes go to its
+// temporary file and are flushed first, and only once all of them are does each file change, by
+// its rename or its removal, in the order given; then their folders are flushed. A refusal before
+// the first change leaves every file as it was and no temporary file behind.
+FileEditsOutcome EditFilesTogether(const std::vector<FileEdit>& edits,
+                                   FileSync sync = FileSync::Durable);
+
 // Appends the text and a carriage return and line feed, creating the file when it is missing but
 // never its folder. A file whose last line lost its line end (a hand edit, a crash mid-line) first
 // gets one, so the new line never runs into the old. Durable: the file is flushed, and its folder

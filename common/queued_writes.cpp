@@ -2,6 +2,7 @@
 // whose last write failed.
 #include "common/queued_writes.h"
 
+#include <cstdint>
 #include <map>
 
 #include "common/atomic_file.h"
@@ -11,6 +12,7 @@ namespace {
 
 struct Pending {
     QueuedFile state;
+    std::uint64_t serial = 0;  // of the write that set the state
     std::size_t queued = 0;
     // The last write that came back failed: the disk holds older bytes than state.
     bool unstored = false;
@@ -36,10 +38,13 @@ WorkerPool& Writer() {
 // What one write did with each of its files, in their order: an empty reason when stored.
 using Outcomes = std::vector<std::error_code>;
 
-void Note(const std::filesystem::path& file, QueuedFile state) {
+std::uint64_t Note(const std::filesystem::path& file, QueuedFile state) {
+    static std::uint64_t lastSerial = 0;
     Pending& pending = PendingFiles()[file];
     pending.state = std::move(state);
+    pending.serial = ++lastSerial;
     ++pending.queued;
+    return pending.serial;
 }
 
 void Tell(const std::filesystem::path& file, std::error_code why) {
@@ -69,6 +74,33 @@ void Settle(const std::filesystem::path& file, std::error_code why) {
             Tell(file, {});
         }
         PendingFiles().erase(found);  // the disk holds it now
+    }
+}
+
+// A set of changes that did not stand: the file goes back to what it held before the set, unless
+// it was queued anew since. When the disk may hold a part of the set, that is written again.
+void TakeBack(const std::filesystem::path& file, std::uint64_t serial, const QueuedFile& before,
+              std::error_code why, bool touched) {
+    const auto found = PendingFiles().find(file);
+    if (found == PendingFiles().end()) {
+        return;
+    }
+    Pending& pending = found->second;
+    --pending.queued;
+    if (pending.serial == serial) {
+        pending.state = before;
+    }
+    if (touched) {
+        if (!pending.unstored) {
+            pending.unstored = true;
+            Tell(file, why);
+        }
+        return;
+    }
+    // Untouched: the disk holds what it held before the set; with nothing else on its way and no
+    // older failure, that is what readers are given.
+    if (pending.queued == 0 && !pending.unstored) {
+        PendingFiles().erase(found);
     }
 }
 
@@ -167,6 +199,46 @@ void QueueRemove(const std::filesystem::path& file, WriteDone done) {
 }
 
 }  // namespace
+
+void QueueFileChanges(std::vector<FileChange> changes, ChangesDone done) {
+    struct Noted {
+        std::filesystem::path file;
+        std::uint64_t serial;
+        QueuedFile before;
+    };
+    std::vector<Noted> noted;
+    std::vector<std::pair<std::filesystem::path, QueuedFile>> edits;
+    for (FileChange& change : changes) {
+        const std::uint64_t serial = Note(change.file, change.after);
+        noted.push_back({change.file, serial, std::move(change.before)});
+        edits.emplace_back(std::move(change.file), std::move(change.after));
+    }
+    Writer().Submit(
+        "files",
+        [edits = std::move(edits), noted = std::move(noted),
+         done = std::move(done)]() mutable -> GameThreadCall {
+            std::vector<FileEdit> list;
+            for (const auto& [file, state] : edits) {
+                list.push_back(
+                    {file, state.removed,
+                     state.removed ? std::string_view() : std::string_view(*state.bytes)});
+            }
+            const FileEditsOutcome outcome = EditFilesTogether(list, FileSync::Durable);
+            return [noted = std::move(noted), done = std::move(done), outcome] {
+                for (const Noted& file : noted) {
+                    if (outcome.why) {
+                        TakeBack(file.file, file.serial, file.before, outcome.why, outcome.touched);
+                    } else {
+                        Settle(file.file, {});
+                    }
+                }
+                if (done) {
+                    done(outcome.why);
+                }
+            };
+        });
+    RetryUnstoredFiles();
+}
 
 void QueueFileReplace(const std::filesystem::path& file, std::string bytes, WriteDone done) {
     QueueReplace(file, std::move(bytes), std::move(done));

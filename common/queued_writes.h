@@ -31,6 +31,21 @@ void QueueFileReplaceBatch(std::vector<std::pair<std::filesystem::path, std::str
 // Removes the file, after every write queued for it before.
 void QueueFileRemove(const std::filesystem::path& file, WriteDone done = {});
 
+// One file of a set that changes together: what it will hold, and what it holds now.
+struct FileChange {
+    std::filesystem::path file;
+    QueuedFile after;
+    QueuedFile before;
+};
+// Called on the game thread once the set has been tried: an empty why when every change was
+// stored. Otherwise none of them stands: a file whose newest state is still the set's reads as its
+// before again, and is written so again (as a failed save is) when the disk may hold a part of the
+// set; a file queued anew since is left to its newer writes.
+using ChangesDone = std::function<void(std::error_code why)>;
+// Queues the changes as one write that stores all of them or none (see EditFilesTogether), for
+// the requests whose answer must be the truth: a refusal leaves nothing behind.
+void QueueFileChanges(std::vector<FileChange> changes, ChangesDone done);
+
 // What the file will hold once its queued writes are done, or what it should hold when the last
 // of them failed; null when the disk holds what it was last given.
 const QueuedFile* QueuedFileState(const std::filesystem::path& file);

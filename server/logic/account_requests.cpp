@@ -13,6 +13,7 @@
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/account_holds.h"
 #include "server/logic/awaited_writes.h"
 #include "server/logic/password_checks.h"
 #include "server/logic/world_entry.h"
@@ -71,11 +72,13 @@ struct WriteAnswer {
 };
 
 // Starts the request's write with the completion that answers it: the slot's later requests wait
-// meanwhile, the loop goes on. A write that could not even be queued is answered at once.
-void AnswerOnceWritten(int slot, WriteAnswer answer,
+// meanwhile, the loop goes on, and the account is held, so that no other connection reads it
+// before the outcome is known (a refused write takes the change back). A write that could not even
+// be queued is answered at once.
+void AnswerOnceWritten(int slot, const std::string& login, WriteAnswer answer,
                        const std::function<bool(WriteDone)>& startWrite) {
     const std::string failed = answer.failed;
-    WriteDone done = AwaitWrite(slot, [slot, answer = std::move(answer)](bool stored) {
+    WriteDone answerSlot = AwaitWrite(slot, [slot, answer = std::move(answer)](bool stored) {
         if (!stored) {
             SendAlertAndDrop(slot, answer.failed);
             return;
@@ -86,7 +89,13 @@ void AnswerOnceWritten(int slot, WriteAnswer answer,
         LogPlayerLine(answer.logLine);
         SendAlertAndDrop(slot, answer.stored);
     });
+    HoldAccount(login);
+    WriteDone done = [login, answerSlot = std::move(answerSlot)](bool stored) {
+        answerSlot(stored);
+        ReleaseAccount(login);
+    };
     if (!startWrite(std::move(done))) {
+        ReleaseAccount(login);
         SendAlertAndDrop(slot, failed);
     }
 }
@@ -142,6 +151,9 @@ void HandleNewAccount(int slot, std::string_view receivedLogin, std::string_view
         SendAlertAndDrop(slot, InvalidName);
         return;
     }
+    if (WaitForAccount(slot, login)) {
+        return;  // runs again, from its first check, once the account's write is settled
+    }
     if (AccountFileExists(login)) {
         SendAlertAndDrop(slot, "Sorry, that account name is already taken!");
         return;
@@ -151,7 +163,7 @@ void HandleNewAccount(int slot, std::string_view receivedLogin, std::string_view
         return;  // runs again, from its first check, once the hash is made
     }
     // The name is taken from here on: the file reads as present while its write is on its way.
-    AnswerOnceWritten(slot,
+    AnswerOnceWritten(slot, TrimBlanks(login),
                       {"Account " + std::string(login) + " has been created.", true,
                        "Your account has been created!",
                        "Your account could not be created, please try again later."},
@@ -162,6 +174,9 @@ void HandleNewAccount(int slot, std::string_view receivedLogin, std::string_view
 }
 
 void HandleDelAccount(int slot, std::string_view login, std::string_view password) {
+    if (WaitForAccount(slot, login)) {
+        return;  // runs again once the account's write is settled
+    }
     std::optional<PasswordResult> checked;
     if (CheckAccount(slot, login, password,
                      "The name and password must be at least three characters in length",
@@ -179,7 +194,7 @@ void HandleDelAccount(int slot, std::string_view login, std::string_view passwor
     LoadAccountFile(slot, login);
     // The file goes first: its characters' names are freed only once it is gone. The answer's
     // drop empties the slot.
-    AnswerOnceWritten(slot,
+    AnswerOnceWritten(slot, TrimBlanks(login),
                       {"Account " + TrimBlanks(login) + " has been deleted.", false,
                        "Your account has been deleted.",
                        "Your account could not be deleted, please try again later."},
@@ -191,6 +206,11 @@ void HandleLogin(int slot, std::string_view login, std::string_view password,
                  std::optional<double> versionRevision) {
     if (!VersionAccepted(versionMajor, versionMinor, versionRevision)) {
         SendAlertAndDrop(slot, "Version outdated, please visit " + WebAddress());
+        return;
+    }
+    // An account that has just left is announced as gone, and its save stored, before it logs in
+    // again; it then loads what the save stored.
+    if (WaitForAccount(slot, login)) {
         return;
     }
     std::optional<PasswordResult> checked;
@@ -250,7 +270,7 @@ void HandleAddChar(int slot, std::string_view receivedName, Long sex, Long class
         return;
     }
     AnswerOnceWritten(
-        slot,
+        slot, GetAccountLogin(slot),
         {"Character " + std::string(name) + " added to " + GetAccountLogin(slot) + "'s account.",
          false, "Character has been created!",
          "Your character could not be created, please try again later."},
@@ -266,7 +286,7 @@ void HandleDelChar(int slot, Long charNum) {
         return;
     }
     AnswerOnceWritten(
-        slot,
+        slot, GetAccountLogin(slot),
         {"Character deleted on " + GetAccountLogin(slot) + "'s account.", false,
          "Character has been deleted!",
          "Your character could not be deleted, please try again later."},

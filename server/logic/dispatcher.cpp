@@ -10,6 +10,7 @@
 
 #include "server/connections/player_connections.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/account_holds.h"
 #include "server/logic/account_requests.h"
 #include "server/logic/admin_commands.h"
 #include "server/logic/awaited_writes.h"
@@ -33,12 +34,17 @@
 
 namespace {
 
-// Per slot, the requests that wait while its password check runs (the one that started it first)
-// or while the write its last request queued is on its way.
+// Per slot, the requests that wait while its password check runs or its request waits for a held
+// account (the request that waits first), or while the write its last request queued is on its way.
 std::array<std::deque<std::string>, SlotCount + 1> held;
 
+// The request stopped to run again later, from its first check.
+bool SlotRunsAgain(int slot) {
+    return SlotAwaitsPassword(slot) || SlotAwaitsAccount(slot);
+}
+
 bool SlotWaits(int slot) {
-    return SlotAwaitsPassword(slot) || SlotAwaitsWrite(slot);
+    return SlotRunsAgain(slot) || SlotAwaitsWrite(slot);
 }
 
 constexpr char AdminCloning[] = "Admin Cloning";
@@ -263,8 +269,8 @@ void DispatchRequest(int slot, std::string_view message) {
         return;
     }
     DispatchRequestOver(RequestCatalogue(), slot, message);
-    if (SlotAwaitsPassword(slot)) {
-        waiting.emplace_front(message);  // runs again, first, when the result is back
+    if (SlotRunsAgain(slot)) {
+        waiting.emplace_front(message);  // runs again, first, when the wait is over
     }
 }
 
@@ -284,7 +290,7 @@ void ResumeHeldRequests(int slot) {
         if (SlotDropCount(slot) != dropsBefore) {
             return;  // what was held went with the connection
         }
-        if (SlotAwaitsPassword(slot)) {
+        if (SlotRunsAgain(slot)) {
             waiting.emplace_front(message);
         }
     }
@@ -295,6 +301,7 @@ void ForgetHeldRequests(int slot) {
         held[static_cast<std::size_t>(slot)].clear();
         ForgetPasswordWork(slot);
         ForgetAwaitedWrite(slot);
+        ForgetAccountWait(slot);
     }
 }
 

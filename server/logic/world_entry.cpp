@@ -8,6 +8,7 @@
 #include "server/connections/send_primitives.h"
 #include "server/connections/server_messages.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/account_holds.h"
 #include "server/logic/items.h"
 #include "server/logic/map_transfer.h"
 #include "server/logic/parties.h"
@@ -121,10 +122,18 @@ void ExitWorld(int slot) {
         EndPartyOnExit(slot);
         // Nobody is told of the departure before the save is stored, so that a crash never loses
         // a save that was announced. A save that failed is announced all the same: the player has
-        // gone either way, and the console names the account that could not be stored.
+        // gone either way, and the console names the account that could not be stored. Until
+        // then the account is held: a login to it waits, so that the others hear of the departure
+        // before the same player's return.
         Departure departure{slot, GetCharName(slot), ArrivalColor(slot)};
-        if (!QueueAccountSave(slot, [departure](bool) { AnnounceDeparture(departure); })) {
+        const std::string login = GetAccountLogin(slot);
+        HoldAccount(login);
+        if (!QueueAccountSave(slot, [departure, login](bool) {
+                AnnounceDeparture(departure);
+                ReleaseAccount(login);
+            })) {
             AnnounceDeparture(departure);
+            ReleaseAccount(login);
         }
     }
     ResetSlot(slot);

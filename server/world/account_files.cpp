@@ -23,7 +23,6 @@ namespace {
 
 constexpr char GeneralSection[] = "GENERAL";
 constexpr char CharListFile[] = "accounts/charlist.txt";
-constexpr char CharListCopy[] = "accounts/chartemp.txt";
 
 bool IsLoginCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -133,33 +132,102 @@ bool AccountFilePresent(const std::filesystem::path& path) {
     return RegularFileExists(path);
 }
 
+QueuedFile FileHolding(std::optional<std::string> bytes) {
+    if (!bytes) {
+        return {true, nullptr};
+    }
+    return {false, std::make_shared<const std::string>(std::move(*bytes))};
+}
+
+// The slot's account file as it is and as the slot would write it.
+struct AccountFileWrite {
+    std::filesystem::path path;
+    std::string text;
+    std::optional<std::string> old;  // none while the file is missing
+};
+
 // The path and the new text of the slot's account file, with the slot made ready for the save.
-std::optional<std::pair<std::filesystem::path, std::string>> AccountFileFor(int slot) {
+std::optional<AccountFileWrite> AccountFileFor(int slot) {
     AccountRecord& account = Accounts[slot];
     const auto path = AccountFilePath(account.Login.Trimmed());
     if (!path || !PrepareAccountForSave(account)) {
         return std::nullopt;
     }
-    const auto oldText = AccountFileBytes(*path);
+    auto oldText = AccountFileBytes(*path);
     if (!oldText && AccountFilePresent(*path)) {
         return std::nullopt;  // present but unreadable: writing over it would lose what it holds
     }
-    return std::make_pair(*path, AccountFileText(account, oldText.value_or(std::string())));
+    std::string text = AccountFileText(account, oldText.value_or(std::string()));
+    return AccountFileWrite{*path, std::move(text), std::move(oldText)};
 }
 
-// The completion of a write after which no file holds the names: they leave the list only once
-// it is stored, so that a name is never free while a file may still hold it; then done runs.
-WriteDone FreeNamesOnceStored(std::vector<std::string> names, WriteDone done) {
-    return [names = std::move(names), done = std::move(done)](bool stored) {
-        if (stored) {
-            for (const std::string& name : names) {
-                RemoveNameFromCharList(name);
+std::filesystem::path CharListPath() {
+    return PathInProgramFolder(CharListFile);
+}
+
+// What the name list holds, or will hold once the writes queued for it are done.
+std::string CharListText() {
+    if (const QueuedFile* queued = QueuedFileState(CharListPath())) {
+        return queued->removed ? std::string() : *queued->bytes;
+    }
+    return ReadWholeFile(CharListPath()).value_or(std::string());
+}
+
+// The list with one more line; a last line that lost its line end (a hand edit) gets one first.
+std::string WithName(std::string list, std::string_view name) {
+    if (!list.empty() && list.back() != '\n') {
+        list.append("\r\n");
+    }
+    list.append(name);
+    list.append("\r\n");
+    return list;
+}
+
+std::string WithoutNames(std::string_view list, const std::vector<std::string>& names) {
+    std::string kept;
+    kept.reserve(list.size());
+    ForEachTextLine(list, [&](std::string_view line) {
+        for (const std::string& name : names) {
+            if (SameName(line, name)) {
+                return;
             }
         }
-        if (done) {
-            done(stored);
+        kept.append(line);
+        kept.append("\r\n");
+    });
+    return kept;
+}
+
+void QueueCharList(std::string text) {
+    QueueFileReplace(CharListPath(), std::move(text));
+}
+
+// After a write that no file holds the names in any more: they leave the list, which the writer
+// stores after it (and keeps trying, as a save, while the disk refuses), then done runs.
+void FreeNamesFromList(const std::vector<std::string>& names) {
+    if (!names.empty()) {
+        QueueCharList(WithoutNames(CharListText(), names));
+    }
+}
+
+// The names of the characters an account file holds.
+std::vector<std::string> CharacterNames(const std::optional<std::string>& text) {
+    std::vector<std::string> names;
+    if (text) {
+        AccountRecord account;
+        ReadAccountText(*text, account);
+        for (int c = 1; c <= CharsPerAccount; ++c) {
+            if (!account.Chars[c].Name.IsBlank()) {
+                names.push_back(account.Chars[c].Name.Trimmed());
+            }
         }
-    };
+    }
+    return names;
+}
+
+// Tells the console why a request's change was not made; the files read as they did before it.
+void ReportRefused(const std::string& what, std::error_code why) {
+    AppendConsoleLine(what + ": " + why.message() + ".");
 }
 
 void ReportUnsaved(const std::string& login) {
@@ -170,7 +238,10 @@ void LogFileStore(const std::filesystem::path& file, std::error_code why) {
     const QueuedFile* state = QueuedFileState(file);
     const bool removal = state != nullptr && state->removed;
     std::string name = "The file " + file.string();
-    if (file.parent_path() == PathInProgramFolder("accounts") && file.extension() == ".ini") {
+    if (file == CharListPath()) {
+        name = "The character-name list";
+    } else if (file.parent_path() == PathInProgramFolder("accounts") &&
+               file.extension() == ".ini") {
         // The login as the account holds it; a removed one has only its file's name.
         std::string login;
         if (state != nullptr && !removal) {
@@ -247,7 +318,26 @@ bool CreateAccountWithHash(int slot, std::string_view login, std::string hash, W
     for (int c = 1; c <= CharsPerAccount; ++c) {
         ResetCharacter(slot, c);
     }
-    return WriteAccountFile(slot, std::move(done));
+    auto file = AccountFileFor(slot);
+    if (!file) {
+        return false;
+    }
+    const std::filesystem::path path = file->path;
+    NoteAccountFileMade(path);
+    QueueFileChanges(
+        {{path, FileHolding(std::move(file->text)), FileHolding(std::move(file->old))}},
+        [path, login = account.Login.Trimmed(), done = std::move(done)](std::error_code why) {
+            if (why) {
+                if (!AccountFilePresent(path)) {
+                    NoteAccountFileRemoved(path);
+                }
+                ReportRefused("The account " + login + " could not be created", why);
+            }
+            if (done) {
+                done(!why);
+            }
+        });
+    return true;
 }
 
 void LoadAccountFile(int slot, std::string_view login) {
@@ -271,8 +361,8 @@ bool WriteAccountFile(int slot, WriteDone done) {
     if (!file) {
         return false;
     }
-    NoteAccountFileMade(file->first);
-    QueueFileReplace(file->first, std::move(file->second), std::move(done));
+    NoteAccountFileMade(file->path);
+    QueueFileReplace(file->path, std::move(file->text), std::move(done));
     return true;
 }
 
@@ -296,8 +386,8 @@ bool SaveOnlineAccounts() {
             continue;
         }
         if (auto file = AccountFileFor(slot)) {
-            NoteAccountFileMade(file->first);
-            files.push_back(std::move(*file));
+            NoteAccountFileMade(file->path);
+            files.emplace_back(std::move(file->path), std::move(file->text));
         } else {
             ReportUnsaved(Accounts[slot].Login.Trimmed());
             allPrepared = false;
@@ -316,18 +406,22 @@ bool DeleteAccountFile(std::string_view login, WriteDone done) {
     if (!path || !AccountFilePresent(*path)) {
         return false;
     }
-    std::vector<std::string> names;
-    if (const auto text = AccountFileBytes(*path)) {
-        AccountRecord account;
-        ReadAccountText(*text, account);
-        for (int c = 1; c <= CharsPerAccount; ++c) {
-            if (!account.Chars[c].Name.IsBlank()) {
-                names.push_back(account.Chars[c].Name.Trimmed());
-            }
-        }
-    }
+    auto text = AccountFileBytes(*path);
+    std::vector<std::string> names = CharacterNames(text);
     NoteAccountFileRemoved(*path);
-    QueueFileRemove(*path, FreeNamesOnceStored(std::move(names), std::move(done)));
+    QueueFileChanges({{*path, {true, nullptr}, FileHolding(std::move(text))}},
+                     [path = *path, login = TrimBlanks(login), names = std::move(names),
+                      done = std::move(done)](std::error_code why) {
+                         if (why) {
+                             NoteAccountFileMade(path);
+                             ReportRefused("The account " + login + " could not be deleted", why);
+                         } else {
+                             FreeNamesFromList(names);
+                         }
+                         if (done) {
+                             done(!why);
+                         }
+                     });
     return true;
 }
 
@@ -360,14 +454,34 @@ bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, i
     c.HP = CharFullHP(slot);
     c.MP = CharFullMP(slot);
     c.SP = CharFullSP(slot);
-    // The name is taken before the file holds the character, so that nobody takes it meanwhile.
-    const std::string_view listed = name.substr(0, NameLength);
-    AddNameToCharList(listed);
-    if (!WriteAccountFile(slot, std::move(done))) {
+    auto file = AccountFileFor(slot);
+    if (!file) {
         ResetCharacter(slot, charNum);
-        RemoveNameFromCharList(listed);
         return false;
     }
+    // The name is taken from now on, so that nobody takes it meanwhile; the list and the file are
+    // stored together, the list first, or neither is.
+    const std::string listed = TrimBlanks(name.substr(0, NameLength));
+    const bool listedBefore = CharacterNameTaken(listed);
+    std::string list = CharListText();
+    std::string listWithName = WithName(list, name.substr(0, NameLength));
+    QueueFileChanges(
+        {{CharListPath(), FileHolding(std::move(listWithName)), FileHolding(std::move(list))},
+         {file->path, FileHolding(std::move(file->text)), FileHolding(std::move(file->old))}},
+        [listed, listedBefore, login = account.Login.Trimmed(),
+         done = std::move(done)](std::error_code why) {
+            if (why) {
+                // A list queued anew since holds the name still: it goes from there too.
+                if (!listedBefore && CharacterNameTaken(listed)) {
+                    QueueCharList(WithoutNames(CharListText(), {listed}));
+                }
+                ReportRefused(
+                    "The character " + listed + " could not be added to the account " + login, why);
+            }
+            if (done) {
+                done(!why);
+            }
+        });
     return true;
 }
 
@@ -375,55 +489,49 @@ bool DeleteCharacter(int slot, int charNum, WriteDone done) {
     CharacterRecord& character = Accounts[slot].Chars[charNum];
     const CharacterRecord before = character;
     ResetCharacter(slot, charNum);
+    auto file = AccountFileFor(slot);
+    if (!file) {
+        character = before;
+        return false;
+    }
     // A blank name is in no line worth removing.
     std::vector<std::string> names;
     if (!before.Name.IsBlank()) {
         names.push_back(before.Name.Trimmed());
     }
-    const bool queued =
-        WriteAccountFile(slot, FreeNamesOnceStored(std::move(names), std::move(done)));
-    if (!queued) {
-        character = before;
-    }
-    return queued;
+    QueueFileChanges(
+        {{file->path, FileHolding(std::move(file->text)), FileHolding(std::move(file->old))}},
+        [names = std::move(names), login = Accounts[slot].Login.Trimmed(),
+         done = std::move(done)](std::error_code why) {
+            if (why) {
+                ReportRefused("A character could not be deleted from the account " + login, why);
+            } else {
+                FreeNamesFromList(names);
+            }
+            if (done) {
+                done(!why);
+            }
+        });
+    return true;
 }
 
 bool CharacterNameTaken(std::string_view name) {
-    const auto list = ReadWholeFile(PathInProgramFolder(CharListFile));
-    if (!list) {
-        return false;
-    }
-    for (std::string_view line : TextLines(*list)) {
-        if (SameName(line, name)) {
-            return true;
-        }
-    }
-    return false;
+    bool taken = false;
+    ForEachTextLine(CharListText(),
+                    [&](std::string_view line) { taken = taken || SameName(line, name); });
+    return taken;
 }
 
-bool AddNameToCharList(std::string_view name) {
-    return AppendLine(PathInProgramFolder(CharListFile), name);
+void AddNameToCharList(std::string_view name) {
+    QueueCharList(WithName(CharListText(), name));
 }
 
-bool RemoveNameFromCharList(std::string_view name) {
-    const auto path = PathInProgramFolder(CharListFile);
-    const auto list = ReadWholeFile(path);
-    if (!list) {
-        return !RegularFileExists(path);
-    }
-    std::string kept;
-    kept.reserve(list->size());
-    for (std::string_view line : TextLines(*list)) {
-        if (!SameName(line, name)) {
-            kept.append(line);
-            kept.append("\r\n");
-        }
-    }
-    return ReplaceFileThrough(path, PathInProgramFolder(CharListCopy), kept);
+void RemoveNameFromCharList(std::string_view name) {
+    QueueCharList(WithoutNames(CharListText(), {std::string(name)}));
 }
 
 bool EnsureCharList() {
-    const auto path = PathInProgramFolder(CharListFile);
+    const auto path = CharListPath();
     return RegularFileExists(path) || ReplaceFile(path, "");
 }
 

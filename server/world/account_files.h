@@ -29,8 +29,13 @@ std::string StoredPassword(std::string_view login);
 // False without an account file; otherwise whether the password matches its stored form.
 bool PasswordMatches(std::string_view login, std::string_view password);
 
+// The requests' changes below are all or nothing: their files are stored together or not at
+// all, and a refusal leaves every reader (loads, password checks, later saves, the name list) with
+// what it had before, tells the console why and runs done(false); the answer's drop then empties
+// the slot. Saves of a player's progress (WriteAccountFile) are kept and tried again instead.
+
 // Stores the login and the password's hash in the slot, clears characters 1 to 3 and queues the
-// account file. Changes and queues nothing (false) for a login that names no file. done, when
+// new account file. Changes and queues nothing (false) for a login that names no file. done, when
 // given, runs on the game thread once the file's write has been tried (true: stored).
 bool CreateAccount(int slot, std::string_view login, std::string_view password,
                    WriteDone done = {});
@@ -52,9 +57,9 @@ bool QueueAccountSave(int slot, WriteDone done = {});
 // disk once (and any account whose last save failed, again); false when one of them could not be
 // made. FinishBackgroundWork waits for the disk.
 bool SaveOnlineAccounts();
-// Queues the removal of the login's account file after the writes queued for it; the names of its
-// characters are freed once it is gone, never before, so that no name is ever held by a file and
-// free. False (done never runs) when the login names no file or none exists.
+// Queues the removal of the login's account file; the names of its characters leave the list
+// once it is gone, never before, so that no name is ever held by a file and free. False (done
+// never runs) when the login names no file or none exists.
 bool DeleteAccountFile(std::string_view login, WriteDone done = {});
 // Logs to the console each file the writer could not store, once with its reason until it is
 // stored again, and then that it was.
@@ -62,22 +67,23 @@ void LogFileStores();
 
 bool CharacterSlotUsed(int slot, int charNum);
 // Fills the blank character charNum (1..3) from the class, makes it the slot's current character,
-// adds its name to the list and queues the account file once. Nothing changes (false, done never
-// runs) when that character has a name, the class is not in the table or the file could not be
-// made. A write that fails leaves the name taken: a name is only freed by a stored file without it.
+// and queues the name list with its name and the account file with the character, stored
+// together; the name is taken from then on. Nothing changes (false, done never runs) when that
+// character has a name, the class is not in the table or the file could not be made.
 bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, int charNum,
                      WriteDone done = {});
 // Clears the character and queues the account file; its name leaves the list once the file without
 // it is stored. Nothing changes (false, done never runs) when the file could not be made.
 bool DeleteCharacter(int slot, int charNum, WriteDone done = {});
 
-// The character-name list: names compared trimmed and without regard to case.
+// The character-name list, as it is or will be once its queued writes are done: names compared
+// trimmed and without regard to case. Its changes go to the writer in order with the account
+// files, and are kept and tried again, as a save is, while the disk refuses them.
 bool CharacterNameTaken(std::string_view name);
-bool AddNameToCharList(std::string_view name);
-// Writes the list anew without every line equal to the name, through accounts/chartemp.txt,
-// which is renamed over the list.
-bool RemoveNameFromCharList(std::string_view name);
-// Creates the list empty when it is missing.
+void AddNameToCharList(std::string_view name);
+// The list without every line equal to the name.
+void RemoveNameFromCharList(std::string_view name);
+// Creates the list empty when it is missing (at start-up, on the spot).
 bool EnsureCharList();
 
 // The same formats on bytes in memory.

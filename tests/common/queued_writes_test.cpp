@@ -132,4 +132,72 @@ TEST_F(FailedWrites, ARefusedRemovalKeepsTheFileGoneForReadersUntilATryRemovesIt
     EXPECT_THAT(told, ElementsAre(Pair("gone.ini", "Is a directory"), Pair("gone.ini", "stored")));
 }
 
+// Changes made together: readers see them at once; a refusal before any file changed takes every
+// one of them back for the readers, with nothing told and nothing left on the disk.
+TEST_F(FailedWrites, ARefusedSetOfChangesIsTakenBackForEveryReaderAndLeavesNoTrace) {
+    ASSERT_TRUE(ReplaceFile(folder / "a.ini", "old a"));
+    Refuse("b.ini");
+    std::vector<std::string> outcomes;
+    auto queueSet = [&] {
+        QueueFileChanges(
+            {{folder / "a.ini",
+              {false, std::make_shared<const std::string>("new a")},
+              {false, std::make_shared<const std::string>("old a")}},
+             {folder / "b.ini",
+              {false, std::make_shared<const std::string>("new b")},
+              {true, nullptr}}},
+            [&](std::error_code why) { outcomes.push_back(why ? why.message() : "stored"); });
+    };
+    queueSet();
+    EXPECT_EQ(Held("a.ini"), "new a");
+    EXPECT_EQ(Held("b.ini"), "new b");
+    FinishBackgroundWork();
+    EXPECT_THAT(outcomes, ElementsAre("Is a directory"));
+    EXPECT_EQ(Held("a.ini"), "<disk>");
+    EXPECT_EQ(Held("b.ini"), "<disk>");
+    EXPECT_EQ(Disk("a.ini"), "old a");
+    EXPECT_EQ(Disk("b.ini"), "<missing>");
+    EXPECT_FALSE(fs::exists(folder / "a.ini.tmp"));
+    EXPECT_EQ(UnstoredFileCount(), 0u);
+    EXPECT_THAT(told, testing::IsEmpty());
+
+    Allow();
+    queueSet();
+    FinishBackgroundWork();
+    EXPECT_THAT(outcomes, ElementsAre("Is a directory", "stored"));
+    EXPECT_EQ(Disk("a.ini"), "new a");
+    EXPECT_EQ(Disk("b.ini"), "new b");
+}
+
+// A set that fails after one of its files changed on the disk: that file is written back to what it
+// held before, as a failed save is tried again; a file queued anew meanwhile keeps its newer write.
+TEST_F(FailedWrites, ASetThatFailsAfterAFileChangedWritesItBackAndLeavesNewerWritesAlone) {
+    ASSERT_TRUE(ReplaceFile(folder / "a.ini", "old a"));
+    ASSERT_TRUE(ReplaceFile(folder / "c.ini", "old c"));
+    // b.ini is a folder with something in it: the rename over it fails after a.ini's has been made.
+    fs::create_directories(folder / "b.ini/inside");
+    refusals.push_back(folder / "b.ini");
+    auto bytes = [](const char* text) {
+        return QueuedFile{false, std::make_shared<const std::string>(text)};
+    };
+    QueueFileChanges({{folder / "a.ini", bytes("new a"), bytes("old a")},
+                      {folder / "c.ini", bytes("new c"), bytes("old c")},
+                      {folder / "b.ini", bytes("new b"), {true, nullptr}}},
+                     {});
+    QueueFileReplace(folder / "c.ini", "newer c");
+    FinishBackgroundWork();
+    EXPECT_EQ(Held("a.ini"), "old a");
+    EXPECT_EQ(Held("b.ini"), "<removed>");
+    EXPECT_EQ(Held("c.ini"), "<disk>");
+    EXPECT_EQ(Disk("c.ini"), "newer c");
+
+    Allow();
+    RetryUnstoredFiles();
+    FinishBackgroundWork();
+    EXPECT_EQ(Disk("a.ini"), "old a");
+    EXPECT_EQ(Held("a.ini"), "<disk>");
+    EXPECT_FALSE(fs::exists(folder / "b.ini"));
+    EXPECT_EQ(UnstoredFileCount(), 0u);
+}
+
 }  // namespace

@@ -263,8 +263,8 @@ TEST(AccountFileNames, AFileInTheLoginsCaseServesItAndANewAccountKeepsItsCase) {
     EXPECT_TRUE(std::filesystem::exists(accounts / "Keeper.ini"));
     EXPECT_FALSE(std::filesystem::exists(accounts / "keeper.ini"));
     EXPECT_FALSE(std::filesystem::exists(accounts / "Hero.ini"));
+    world.Stop();  // the names leave the list after the file has gone: stored by the end
     EXPECT_EQ(world.Process().ReadFile("accounts/charlist.txt"), "");
-    world.Stop();
 }
 
 }  // namespace

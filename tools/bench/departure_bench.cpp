@@ -4,14 +4,21 @@
 //           for the players online on a beat: their longest round trip.
 //   kill:   a departure behind queued saves, then a kill -9 within 0-10 ms of its announcement as a
 //           watching client reads it: how many announced saves the account files lack.
+//   return: players leave at once and one of them logs straight back in: whether a watching
+//           player hears of his departure before his return, and ever sees his old figure after.
+//   requests: "addchar", "delchar" and a "delaccount" of three characters while others ask for
+//           the players online on a beat: their longest round trip.
 // It makes a network namespace of its own (as root), so that port 7000 meets nothing else.
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -42,6 +49,7 @@ struct Options {
     int watchers = 10;
     int kills = 40;
     int queued = 20;
+    int rounds = 8;
     bool ownNamespace = true;
 };
 
@@ -131,21 +139,36 @@ std::unique_ptr<ServerProcess> StartServer(const Options& options) {
     return server;
 }
 
-bool MakeAccount(const std::string& login, const std::string& character) {
-    {
-        Link maker;
-        maker.Send("newaccount", {login, Password});
-        if (!maker.Until({"ALERTMSG"})) {
+// The alert that answers the request, on a connection logged in to the account when one is named.
+std::optional<std::string> Ask(const std::string& login, std::string_view request,
+                               const std::vector<std::string>& fields) {
+    Link link;
+    if (!login.empty()) {
+        link.Send("login", {login, Password, "0", "0", "1"});
+        if (!link.Until({"ALLCHARS"})) {
+            return std::nullopt;
+        }
+    }
+    link.Send(request, fields);
+    const auto answer = link.Until({"ALERTMSG"}, 60000);
+    return answer ? std::optional<std::string>(Piece(*answer, 1)) : std::nullopt;
+}
+
+// A new account with its characters in places 1, 2 and so on.
+bool MakeAccount(const std::string& login, const std::vector<std::string>& characters) {
+    if (!Ask({}, "newaccount", {login, Password})) {
+        return false;
+    }
+    for (std::size_t place = 1; place <= characters.size(); ++place) {
+        if (!Ask(login, "addchar", {characters[place - 1], "0", "0", std::to_string(place)})) {
             return false;
         }
     }
-    Link creator;
-    creator.Send("login", {login, Password, "0", "0", "1"});
-    if (!creator.Until({"ALLCHARS"})) {
-        return false;
-    }
-    creator.Send("addchar", {character, "0", "0", "1"});
-    return creator.Until({"ALERTMSG"}).has_value();
+    return true;
+}
+
+bool MakeAccount(const std::string& login, const std::string& character) {
+    return MakeAccount(login, std::vector<std::string>{character});
 }
 
 // A login, tried again while the account's last connection has not been dropped yet.
@@ -176,6 +199,65 @@ std::unique_ptr<Link> Enter(const std::string& login) {
         return nullptr;
     }
     return link;
+}
+
+// Players in the world who ask for the players online every PingGapMs and time the answer, until
+// step(now), called every turn, says false; every other message they hear goes to heard. Their
+// round trips, sorted.
+std::vector<float> WatchRoundTrips(
+    std::vector<std::unique_ptr<Link>>& watchers,
+    const std::function<bool(Clock::time_point)>& step,
+    const std::function<void(std::size_t, std::string_view, Clock::time_point)>& heard) {
+    struct Beat {
+        bool waiting = false;
+        Clock::time_point sentAt, nextAt;
+    };
+    std::vector<Beat> beats(watchers.size());
+    std::vector<float> roundTrips;
+    for (;;) {
+        const auto now = Clock::now();
+        if (!step(now)) {
+            break;
+        }
+        std::vector<pollfd> watch;
+        for (std::size_t i = 0; i < watchers.size(); ++i) {
+            if (!beats[i].waiting && now >= beats[i].nextAt) {
+                beats[i].waiting = true;
+                beats[i].sentAt = now;
+                watchers[i]->Send("WHOSONLINE", {});
+            }
+            watch.push_back({watchers[i]->Descriptor(), POLLIN, 0});
+        }
+        ::poll(watch.data(), watch.size(), 1);
+        for (std::size_t i = 0; i < watchers.size(); ++i) {
+            if ((watch[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            watchers[i]->Read();
+            const auto arrived = Clock::now();
+            while (!watchers[i]->messages.empty()) {
+                const std::string message = std::move(watchers[i]->messages.front());
+                watchers[i]->messages.pop_front();
+                if (Piece(message, 0) == "PLAYERMSG" && Piece(message, 1).starts_with("There ") &&
+                    beats[i].waiting) {
+                    beats[i].waiting = false;
+                    roundTrips.push_back(static_cast<float>(MsBetween(beats[i].sentAt, arrived)));
+                    beats[i].nextAt = beats[i].sentAt + std::chrono::milliseconds(PingGapMs);
+                } else {
+                    heard(i, message, arrived);
+                }
+            }
+        }
+    }
+    std::sort(roundTrips.begin(), roundTrips.end());
+    return roundTrips;
+}
+
+// The figure below which the fraction of the sorted figures lies.
+double Quantile(const std::vector<float>& sorted, double fraction) {
+    return sorted.empty() ? 0.0
+                          : static_cast<double>(sorted[static_cast<std::size_t>(
+                                fraction * static_cast<double>(sorted.size() - 1))]);
 }
 
 bool RunFreeze(const Options& options) {
@@ -215,12 +297,6 @@ bool RunFreeze(const Options& options) {
         }
     }
 
-    struct Beat {
-        bool waiting = false;
-        Clock::time_point sentAt, nextAt;
-    };
-    std::vector<Beat> beats(watchers.size());
-    std::vector<float> roundTrips;
     double delcharMs = -1;
     std::string delcharAnswer;
     std::thread again;
@@ -229,77 +305,50 @@ bool RunFreeze(const Options& options) {
     const auto start = Clock::now();
     const auto leaveAt = start + std::chrono::seconds(1);
     bool left = false;
-    for (;;) {
-        const auto now = Clock::now();
-        if (!left && now >= leaveAt) {
-            left = true;
-            for (auto& link : leavers) {
-                link->Close();
-            }
-            // One of them comes back at once and deletes a character (an empty place: the
-            // account file is written all the same).
-            again = std::thread([&] {
-                const auto asked = Clock::now();
-                auto link = LogIn(leaver(1));
-                if (link) {
-                    link->Send("delchar", {"2"});
-                    if (const auto answer = link->Until({"ALERTMSG"}, 30000)) {
-                        delcharMs = MsBetween(asked, Clock::now());
-                        delcharAnswer = std::string(Piece(*answer, 1));
+    std::vector<float> roundTrips = WatchRoundTrips(
+        watchers,
+        [&](Clock::time_point now) {
+            if (!left && now >= leaveAt) {
+                left = true;
+                for (auto& link : leavers) {
+                    link->Close();
+                }
+                // One of them comes back at once and deletes a character (an empty place: the
+                // account file is written all the same).
+                again = std::thread([&] {
+                    const auto asked = Clock::now();
+                    auto link = LogIn(leaver(1));
+                    if (link) {
+                        link->Send("delchar", {"2"});
+                        if (const auto answer = link->Until({"ALERTMSG"}, 30000)) {
+                            delcharMs = MsBetween(asked, Clock::now());
+                            delcharAnswer = std::string(Piece(*answer, 1));
+                        }
                     }
-                }
-            });
-        }
-        const bool settled = left && departuresTold >= options.leavers && delcharMs >= 0;
-        if (settled && MsBetween(leaveAt, now) > lastDepartureMs + 1000) {
-            break;
-        }
-        if (MsBetween(start, now) > 60000) {
-            std::fprintf(stderr, "departure_bench: the departures did not all come\n");
-            break;
-        }
-        std::vector<pollfd> watch;
-        for (std::size_t i = 0; i < watchers.size(); ++i) {
-            if (!beats[i].waiting && now >= beats[i].nextAt) {
-                beats[i].waiting = true;
-                beats[i].sentAt = now;
-                watchers[i]->Send("WHOSONLINE", {});
+                });
             }
-            watch.push_back({watchers[i]->Descriptor(), POLLIN, 0});
-        }
-        ::poll(watch.data(), watch.size(), 1);
-        for (std::size_t i = 0; i < watchers.size(); ++i) {
-            if ((watch[i].revents & POLLIN) == 0) {
-                continue;
+            const bool settled = left && departuresTold >= options.leavers && delcharMs >= 0;
+            if (settled && MsBetween(leaveAt, now) > lastDepartureMs + 1000) {
+                return false;
             }
-            watchers[i]->Read();
-            const auto arrived = Clock::now();
-            while (!watchers[i]->messages.empty()) {
-                const std::string message = std::move(watchers[i]->messages.front());
-                watchers[i]->messages.pop_front();
-                const std::string_view name = Piece(message, 0);
-                if (name == "PLAYERMSG" && Piece(message, 1).starts_with("There ") &&
-                    beats[i].waiting) {
-                    beats[i].waiting = false;
-                    roundTrips.push_back(static_cast<float>(MsBetween(beats[i].sentAt, arrived)));
-                    beats[i].nextAt = beats[i].sentAt + std::chrono::milliseconds(PingGapMs);
-                } else if (i == 0 && name == "GLOBALMSG" && Piece(message, 1).starts_with("Goer") &&
-                           Piece(message, 1).find(" has left ") != std::string_view::npos) {
-                    ++departuresTold;
-                    lastDepartureMs = MsBetween(leaveAt, arrived);
-                }
+            if (MsBetween(start, now) > 60000) {
+                std::fprintf(stderr, "departure_bench: the departures did not all come\n");
+                return false;
             }
-        }
-    }
+            return true;
+        },
+        [&](std::size_t watcher, std::string_view message, Clock::time_point arrived) {
+            if (watcher == 0 && Piece(message, 0) == "GLOBALMSG" &&
+                Piece(message, 1).starts_with("Goer") &&
+                Piece(message, 1).find(" has left ") != std::string_view::npos) {
+                ++departuresTold;
+                lastDepartureMs = MsBetween(leaveAt, arrived);
+            }
+        });
     if (again.joinable()) {
         again.join();
     }
-    std::sort(roundTrips.begin(), roundTrips.end());
-    auto at = [&](double fraction) {
-        return roundTrips.empty() ? 0.0
-                                  : static_cast<double>(roundTrips[static_cast<std::size_t>(
-                                        fraction * static_cast<double>(roundTrips.size() - 1))]);
-    };
+    auto at = [&](double fraction) { return Quantile(roundTrips, fraction); };
     Report("freeze",
            Figures{{"fsync_ms", options.fsyncMs},
                    {"leavers", options.leavers},
@@ -397,6 +446,201 @@ bool RunKills(const Options& options) {
     return true;
 }
 
+// The slot of the character named in a "PLAYERDATA", when it names one.
+struct Figure {
+    std::string slot;
+    std::string name;
+};
+Figure FigureIn(std::string_view message) {
+    return {std::string(Piece(message, 1)), std::string(Piece(message, 2))};
+}
+
+bool RunReturns(const Options& options) {
+    const std::unique_ptr<ServerProcess> server = StartServer(options);
+    if (!server) {
+        return false;
+    }
+    auto leaver = [](int i) { return "Leaver" + std::to_string(i); };
+    bool made = MakeAccount("Comer", "Backer") && MakeAccount("Looker", "Eye");
+    for (int i = 1; made && i <= options.leavers; ++i) {
+        made = MakeAccount(leaver(i), "Goer" + std::to_string(i));
+    }
+    auto observer = made ? Enter("Looker") : nullptr;
+    if (!observer) {
+        std::fprintf(stderr, "departure_bench: the accounts could not be made\n");
+        return false;
+    }
+    std::mt19937 random(11);
+    int inOrder = 0;
+    int oldFigureSeen = 0;
+    int rounds = 0;
+    std::vector<float> backAfterMs;
+    // What the observer's screen holds: the name shown for each slot; and what it heard this round.
+    std::map<std::string, std::string> shown;
+    bool departed = false, arrived = false, ordered = false, doubled = false;
+    int departures = 0;
+    auto backers = [&] {
+        int count = 0;
+        for (const auto& [slot, name] : shown) {
+            count += name == "Backer" ? 1 : 0;
+        }
+        return count;
+    };
+    auto observe = [&](int ms) {
+        const auto message = observer->Until({"GLOBALMSG", "PLAYERDATA"}, ms);
+        if (!message) {
+            return false;
+        }
+        if (Piece(*message, 0) == "PLAYERDATA") {
+            const Figure figure = FigureIn(*message);
+            shown[figure.slot] = figure.name;
+            doubled = doubled || (arrived && backers() > 1);
+            return true;
+        }
+        const std::string_view text = Piece(*message, 1);
+        if (text.starts_with("Backer has left ")) {
+            departed = true;
+        } else if (text.starts_with("Backer has joined ")) {
+            ordered = departed;
+            arrived = true;
+        } else if (text.starts_with("Goer") && text.find(" has left ") != std::string::npos) {
+            ++departures;
+        }
+        return true;
+    };
+    auto drain = [&] {
+        while (observe(300)) {
+        }
+    };
+    for (int round = 1; round <= options.rounds; ++round) {
+        std::vector<std::unique_ptr<Link>> leavers;
+        for (int i = 1; i <= options.leavers; ++i) {
+            leavers.push_back(Enter(leaver(i)));
+        }
+        auto comer = Enter("Comer");
+        if (!comer) {
+            return false;
+        }
+        drain();  // the screen as the round starts
+        departed = arrived = ordered = doubled = false;
+        departures = 0;
+        const int place = std::uniform_int_distribution<int>(0, options.leavers)(random);
+        const auto left = Clock::now();
+        for (int i = 0; i <= options.leavers; ++i) {
+            if (i == place) {
+                comer->Close();
+            }
+            if (i < options.leavers && leavers[static_cast<std::size_t>(i)]) {
+                leavers[static_cast<std::size_t>(i)]->Close();
+            }
+        }
+        // Straight back in, as soon as the server takes the login.
+        comer = Enter("Comer");
+        if (!comer) {
+            return false;
+        }
+        backAfterMs.push_back(static_cast<float>(MsBetween(left, Clock::now())));
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while ((!departed || !arrived || departures < options.leavers) && Clock::now() < deadline) {
+            observe(1000);
+        }
+        drain();  // nothing more of the round may still be on its way to the screen
+        doubled = doubled || backers() != 1;
+        ++rounds;
+        inOrder += ordered ? 1 : 0;
+        oldFigureSeen += doubled ? 1 : 0;
+        comer->Close();
+        arrived = false;
+        drain();
+    }
+    std::sort(backAfterMs.begin(), backAfterMs.end());
+    Report("return",
+           Figures{{"fsync_ms", options.fsyncMs},
+                   {"leavers", options.leavers + 1},
+                   {"rounds", rounds},
+                   {"departure_first", inOrder},
+                   {"old_figure_seen", oldFigureSeen},
+                   {"back_in_median_ms", Quantile(backAfterMs, 0.5)},
+                   {"back_in_max_ms", Quantile(backAfterMs, 1.0)}},
+           NameWidth, Digits);
+    return true;
+}
+
+bool RunRequests(const Options& options) {
+    const std::unique_ptr<ServerProcess> server = StartServer(options);
+    if (!server) {
+        return false;
+    }
+    auto watcher = [](int i) { return "Watcher" + std::to_string(i); };
+    bool made = MakeAccount("Maker", "Shaper");
+    for (int i = 1; made && i <= options.watchers; ++i) {
+        made = MakeAccount(watcher(i), "Stayer" + std::to_string(i));
+    }
+    std::vector<std::unique_ptr<Link>> watchers;
+    for (int i = 1; made && i <= options.watchers; ++i) {
+        watchers.push_back(Enter(watcher(i)));
+        made = watchers.back() != nullptr;
+    }
+    if (!made) {
+        std::fprintf(stderr, "departure_bench: the accounts could not be made\n");
+        return false;
+    }
+    std::vector<float> roundTrips;
+    std::vector<float> addMs, delMs, delAccountMs;
+    std::string answers;
+    for (int round = 1; round <= options.rounds; ++round) {
+        const std::string trio = "Trio" + std::to_string(round);
+        const std::string r = std::to_string(round);
+        if (!MakeAccount(trio, {"First" + r, "Second" + r, "Third" + r})) {
+            return false;
+        }
+        // The requests go one after the other from a thread of their own, while the watchers
+        // keep asking; each is timed from its send to its answer.
+        std::atomic<bool> done = false;
+        std::thread asker([&] {
+            auto timed = [&](std::vector<float>& into, const std::string& login,
+                             std::string_view request, const std::vector<std::string>& fields) {
+                const auto asked = Clock::now();
+                const auto answer = Ask(login, request, fields);
+                into.push_back(static_cast<float>(MsBetween(asked, Clock::now())));
+                if (round == 1) {
+                    answers +=
+                        "  " + std::string(request) + ": " + answer.value_or("(none)") + "\n";
+                }
+            };
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            timed(addMs, "Maker", "addchar", {"Extra" + r, "0", "0", "2"});
+            timed(delMs, "Maker", "delchar", {"2"});
+            timed(delAccountMs, {}, "delaccount", {trio, Password});
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            done = true;
+        });
+        std::vector<float> trips = WatchRoundTrips(
+            watchers, [&](Clock::time_point) { return !done; },
+            [](std::size_t, std::string_view, Clock::time_point) {});
+        asker.join();
+        roundTrips.insert(roundTrips.end(), trips.begin(), trips.end());
+    }
+    std::sort(roundTrips.begin(), roundTrips.end());
+    for (auto* figures : {&addMs, &delMs, &delAccountMs}) {
+        std::sort(figures->begin(), figures->end());
+    }
+    Report("requests",
+           Figures{{"fsync_ms", options.fsyncMs},
+                   {"watchers", options.watchers},
+                   {"rounds", options.rounds},
+                   {"round_trips", static_cast<double>(roundTrips.size())},
+                   {"p50_ms", Quantile(roundTrips, 0.5)},
+                   {"p99_ms", Quantile(roundTrips, 0.99)},
+                   {"max_ms", Quantile(roundTrips, 1.0)},
+                   {"addchar_median_ms", Quantile(addMs, 0.5)},
+                   {"delchar_median_ms", Quantile(delMs, 0.5)},
+                   {"delaccount_median_ms", Quantile(delAccountMs, 0.5)}},
+           NameWidth, Digits);
+    std::printf("%s", answers.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -404,9 +648,14 @@ int main(int argc, char** argv) {
     Options options;
     options.holdmar = here / "../../server/holdmar";
     options.shim = here / "libslow_fsync.so";
-    bool freeze = true;
-    bool kills = true;
-    for (int i = 1; i < argc; ++i) {
+    const std::vector<std::pair<std::string, bool (*)(const Options&)>> phases = {
+        {"freeze", RunFreeze},
+        {"kill", RunKills},
+        {"return", RunReturns},
+        {"requests", RunRequests}};
+    std::vector<std::string> chosen;
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
         if (argument == "--fsync-ms" && hasValue) {
@@ -419,28 +668,38 @@ int main(int argc, char** argv) {
             options.kills = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--queued" && hasValue) {
             options.queued = std::clamp(std::atoi(argv[++i]), 0, 60);
+        } else if (argument == "--rounds" && hasValue) {
+            options.rounds = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--holdmar" && hasValue) {
             options.holdmar = argv[++i];
         } else if (argument == "--shared-network") {
             options.ownNamespace = false;
-        } else if (argument == "--freeze-only") {
-            kills = false;
-        } else if (argument == "--kills-only") {
-            freeze = false;
+        } else if (argument == "--phase" && hasValue) {
+            chosen.emplace_back(argv[++i]);
+            usage = std::none_of(phases.begin(), phases.end(),
+                                 [&](const auto& phase) { return phase.first == chosen.back(); });
         } else {
-            std::fprintf(stderr,
-                         "Usage: departure_bench [--fsync-ms N] [--leavers N] [--watchers N]\n"
-                         "                       [--kills N] [--queued N] [--holdmar PATH]\n"
-                         "                       [--freeze-only | --kills-only] "
-                         "[--shared-network]\n");
-            return 2;
+            usage = true;
         }
+    }
+    if (usage) {
+        std::fprintf(stderr,
+                     "Usage: departure_bench [--fsync-ms N] [--leavers N] [--watchers N]\n"
+                     "                       [--kills N] [--queued N] [--rounds N]\n"
+                     "                       [--phase freeze|kill|return|requests]... "
+                     "[--holdmar PATH] [--shared-network]\n");
+        return 2;
     }
     options.holdmar = fs::weakly_canonical(options.holdmar);
     options.shim = fs::weakly_canonical(options.shim);
     if (!PrepareToServe("departure_bench", options.ownNamespace)) {
         return 1;
     }
-    const bool ran = (!freeze || RunFreeze(options)) && (!kills || RunKills(options));
-    return ran ? 0 : 1;
+    for (const auto& [name, run] : phases) {
+        if ((chosen.empty() || std::find(chosen.begin(), chosen.end(), name) != chosen.end()) &&
+            !run(options)) {
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -3,6 +3,7 @@
 // each request leaves behind.
 #include "server/logic/account_requests.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "server/connections/console_log.h"
 #include "server/connections/player_connections.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/account_holds.h"
 #include "server/logic/awaited_writes.h"
 #include "server/logic/dispatcher.h"
 #include "server/logic/password_checks.h"
@@ -27,6 +29,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -118,7 +121,9 @@ class AccountRequests : public StorageTest {
             net.Connect(1, "10.0.0.1");
         }
     }
+    // The name list as the writer stored it.
     std::vector<std::string> CharList() {
+        FinishBackgroundWork();
         const std::string text = Slurp("accounts/charlist.txt");
         std::vector<std::string> names;
         for (std::string_view line : TextLines(text)) {
@@ -515,7 +520,7 @@ TEST_F(AccountRequests, DelAccountChecksInOrderAndTouchesNoFileWhenRefused) {
 
 TEST_F(AccountRequests, DelAccountRemovesTheFileAndFreesTheCharacterNames) {
     FileLoggingOn = true;
-    ASSERT_TRUE(AddNameToCharList("Alice"));
+    AddNameToCharList("Alice");
     EXPECT_THAT(Connected(1, "delaccount", {"hero", "SECRET"}),
                 ElementsAre(Alert("Your account has been deleted.")));
     EXPECT_FALSE(Open(1));
@@ -684,28 +689,132 @@ TEST_F(AccountRequests, RequestsOutsideTheirStageAreIgnored) {
     EXPECT_THAT(CharList(), ElementsAre("Bob"));
 }
 
-// A character or an account that could not be written is not reported as made or removed, and no
-// name is ever free while a file may hold it: a name is freed only by a stored file without it.
-TEST_F(AccountRequests, FilesThatCannotBeWrittenAreReportedAsFailures) {
-    LogIn(1);
-    std::filesystem::remove(folder / "accounts/Hero.ini");
-    std::filesystem::create_directory(folder / "accounts/Hero.ini");
-    EXPECT_THAT(Sent(1, "addchar", {"Alice", "0", "0", "1"}),
-                ElementsAre(Alert("Your character could not be created, please try again later.")));
-    EXPECT_THAT(CharList(), ElementsAre("Bob", "Alice"));
-    ASSERT_TRUE(RemoveNameFromCharList("Alice"));
+// The names that the account files hold, and the name list, each sorted: they must agree.
+std::pair<std::vector<std::string>, std::vector<std::string>> ListedAndHeldNames(
+    const std::filesystem::path& accounts) {
+    std::vector<std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator(accounts)) {
+        if (entry.path().extension() != ".ini") {
+            continue;
+        }
+        AccountRecord account;
+        ReadAccountText(ReadWholeFile(entry.path()).value_or(""), account);
+        for (int c = 1; c <= CharsPerAccount; ++c) {
+            if (!account.Chars[c].Name.IsBlank()) {
+                held.push_back(account.Chars[c].Name.Trimmed());
+            }
+        }
+    }
+    std::vector<std::string> listed;
+    for (std::string_view line : TextLines(ReadWholeFile(accounts / "charlist.txt").value_or(""))) {
+        listed.emplace_back(line);
+    }
+    std::sort(held.begin(), held.end());
+    std::sort(listed.begin(), listed.end());
+    return {listed, held};
+}
 
-    net.Connect(1);
-    Accounts[1].Login = "Hero";
-    Accounts[1].Password = "Secret";
-    Accounts[1].Chars[2].Name = "Bob";
-    EXPECT_THAT(Sent(1, "delchar", {"2"}),
-                ElementsAre(Alert("Your character could not be deleted, please try again later.")));
-    EXPECT_THAT(CharList(), ElementsAre("Bob"));
+// A request whose write the disk refuses is answered with its failure and leaves nothing behind:
+// the files, what a login lists, the name list and every later reader are as before it, and the
+// same request once the disk takes writes again is made as if the first had never been.
+TEST_F(AccountRequests, ARefusedWriteLeavesNothingBehindAndIsAnsweredAsSuch) {
+    const std::string notCreated = "Your character could not be created, please try again later.";
+    const struct {
+        const char* name;
+        Fields fields;
+        bool loggedIn;
+        const char* refused;  // made a folder, so that the writer cannot store the file
+        std::string failure;
+        std::string success;
+    } cases[] = {
+        {"newaccount",
+         {"Keeper", "secret"},
+         false,
+         "accounts/Keeper.ini.tmp",
+         "Your account could not be created, please try again later.",
+         "Your account has been created!"},
+        {"addchar",
+         {"Alice", "0", "0", "1"},
+         true,
+         "accounts/Hero.ini.tmp",
+         notCreated,
+         "Character has been created!"},
+        {"addchar",
+         {"Alice", "0", "0", "1"},
+         true,
+         "accounts/charlist.txt.tmp",
+         notCreated,
+         "Character has been created!"},
+        {"delchar",
+         {"2"},
+         true,
+         "accounts/Hero.ini.tmp",
+         "Your character could not be deleted, please try again later.",
+         "Character has been deleted!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " refused at " + c.refused);
+        FreshOnSlotOne(c.loggedIn);
+        const auto before = Snapshot();
+        const auto namesBefore = ListedAndHeldNames(folder / "accounts");
+        std::filesystem::create_directory(folder / c.refused);
+        console.clear();
+        EXPECT_THAT(Sent(1, c.name, c.fields), ElementsAre(Alert(c.failure)));
+        EXPECT_FALSE(Open(1));
+        EXPECT_THAT(console, Contains(HasSubstr("Is a directory")));
+        std::filesystem::remove(folder / c.refused);
 
-    std::filesystem::remove_all(folder / "accounts");
-    EXPECT_THAT(Connected(2, "newaccount", {"Newbie", "secret"}),
-                ElementsAre(Alert("Your account could not be created, please try again later.")));
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(UnstoredFileCount(), 0u);
+        EXPECT_EQ(ListedAndHeldNames(folder / "accounts"), namesBefore);
+        EXPECT_FALSE(AccountFileExists("Keeper"));
+        EXPECT_FALSE(CharacterNameTaken("Alice"));
+        EXPECT_TRUE(CharacterNameTaken("Bob"));
+        EXPECT_THAT(Connected(2, "login", LoginFields("Hero", "Secret")),
+                    ElementsAre(Msg("ALLCHARS",
+                                    {"", "Warrior", "0", "Bob", "Mage", "1", "", "Warrior", "0"})));
+        DropSlot(2);
+
+        if (c.loggedIn) {
+            LogIn(1);
+        } else {
+            net.Connect(1, "10.0.0.1");
+        }
+        EXPECT_THAT(Sent(1, c.name, c.fields), ElementsAre(Alert(c.success)));
+        const auto namesAfter = ListedAndHeldNames(folder / "accounts");
+        EXPECT_EQ(namesAfter.first, namesAfter.second);
+    }
+}
+
+// While a request's write is on its way its account is held: a login to it on another connection
+// (here after the requester has gone) waits and then reads what the write left, the request's
+// change when stored and the account as it was when refused.
+TEST_F(AccountRequests, ALoginWaitsForTheOutcomeOfARequestsWriteToItsAccount) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "stored");
+        FreshOnSlotOne(true);
+        if (refused) {
+            std::filesystem::create_directory(folder / "accounts/Hero.ini.tmp");
+        }
+        {
+            HeldWriter writer(folder.Path());
+            DispatchRequest(1, Request("addchar", {"Alice", "0", "0", "1"}));
+            ASSERT_TRUE(ApplyResultsUntil([] { return SlotAwaitsWrite(1); }));
+            DropSlot(1);
+            net.Connect(2, "10.0.0.2");
+            DispatchRequest(2, Request("login", LoginFields("Hero", "Secret")));
+            EXPECT_TRUE(SlotAwaitsAccount(2));
+            EXPECT_THAT(net.Take(2), IsEmpty());
+        }
+        std::filesystem::remove(folder / "accounts/Hero.ini.tmp");
+        FinishBackgroundWork();
+        const std::string alice = refused ? "" : "Alice";
+        EXPECT_THAT(net.Take(2),
+                    ElementsAre(Msg("ALLCHARS", {alice, "Warrior", refused ? "0" : "1", "Bob",
+                                                 "Mage", "1", "", "Warrior", "0"})));
+        EXPECT_EQ(CharacterNameTaken("Alice"), !refused);
+        DropSlot(2);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "server/connections/player_connections.h"
 #include "server/connections/player_list.h"
 #include "server/connections/slot_tests.h"
+#include "server/logic/account_holds.h"
 #include "server/logic/dispatcher.h"
 #include "server/support/fake_transport.h"
 #include "server/support/held_writer.h"
@@ -73,7 +74,9 @@ class WorldEntry : public StorageTest {
         LogIn(slot, login, name, access);
         DispatchRequest(slot, Request("usechar", {"1"}));
     }
+    // The name list as the writer stored it.
     std::vector<std::string> CharList() {
+        FinishBackgroundWork();
         const std::string text = Slurp("accounts/charlist.txt");
         std::vector<std::string> names;
         for (std::string_view line : TextLines(text)) {
@@ -137,7 +140,7 @@ TEST_F(WorldEntry, ASavedPlaceOffTheWorldStartsAgainAtTheStartPlace) {
         EXPECT_EQ(GetCharY(1), StartY);
         DropSlot(1);
         ASSERT_TRUE(DeleteAccountFile("Hero"));
-        ASSERT_TRUE(RemoveNameFromCharList("Bob"));
+        FinishBackgroundWork();
     }
 }
 
@@ -294,6 +297,34 @@ TEST_F(WorldEntry, TheDepartureIsToldOnceTheLeaveSaveIsStored) {
                             Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"})));
     EXPECT_THAT(console, Contains("Bob has disconnected from Velmar Engine."));
     EXPECT_EQ(Saved("Hero").Exp, 55);
+}
+
+// A player who comes straight back while his leave save is on its way is seen to leave first: his
+// login waits, as behind a password check, until the save is stored and the departure told, and
+// then reads what the save stored.
+TEST_F(WorldEntry, APlayerWhoComesStraightBackIsSeenToLeaveFirst) {
+    Enter(1, "Hero", "Bob");
+    Enter(2, "Mage", "Ann");
+    FinishBackgroundWork();
+    net.Take(2);
+    CurrentChar(1).Exp = 55;
+    {
+        HeldWriter writer(folder.Path());
+        DropSlot(1);
+        net.Connect(3, "10.0.0.3");
+        DispatchRequest(3, Request("login", {"Hero", "secret", "0", "0", "1"}));
+        DispatchRequest(3, Request("usechar", {"1"}));
+        EXPECT_TRUE(SlotAwaitsAccount(3));
+        EXPECT_THAT(net.Take(3), IsEmpty());
+        EXPECT_THAT(net.Take(2), IsEmpty());
+    }
+    EXPECT_TRUE(IsSlotInGame(3));
+    EXPECT_EQ(CurrentChar(3).Exp, 55);
+    const std::vector<std::string> seen = net.Take(2);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Global("Bob has left Velmar Engine!", 8));
+    EXPECT_EQ(seen[1], Msg("PLAYERDATA", {"1", "", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(seen[2], Global("Bob has joined Velmar Engine!", 8));
 }
 
 // The slot is emptied at once and may hold a new player before the old one's save is back: the

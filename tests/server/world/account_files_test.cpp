@@ -306,9 +306,10 @@ TEST_F(AccountFiles, CreatingACharacterFillsItFromItsClassOnlyWhenItsPlaceIsFree
     EXPECT_EQ(bob.Level, 1);
     EXPECT_EQ(bob.Map, StartMap);
     EXPECT_EQ(bob.HP, (6 / 2 + 1 + 6) * 2);
-    EXPECT_EQ(Slurp("accounts/charlist.txt"), "Bob\r\n");
+    EXPECT_TRUE(CharacterNameTaken("Bob"));  // at once, before the writer has stored it
 
     FinishBackgroundWork();
+    EXPECT_EQ(Slurp("accounts/charlist.txt"), "Bob\r\n");
     AccountRecord saved;
     ReadAccountText(Slurp("accounts/Hero.ini"), saved);
     EXPECT_EQ(saved.Chars[2], bob);
@@ -320,13 +321,14 @@ TEST_F(AccountFiles, TheNameListComparesTrimmedWithoutRegardToCase) {
         EXPECT_TRUE(CharacterNameTaken(name)) << name;
     }
     EXPECT_FALSE(CharacterNameTaken("Bo"));
-    ASSERT_TRUE(RemoveNameFromCharList("bOb"));
-    EXPECT_EQ(Slurp("accounts/charlist.txt"), "Alice\r\nBOBBY\r\n");
-    EXPECT_FALSE(RegularFileExists(folder / "accounts/chartemp.txt"));
+    RemoveNameFromCharList("bOb");
     EXPECT_FALSE(CharacterNameTaken("bob"));
+    FinishBackgroundWork();
+    EXPECT_EQ(Slurp("accounts/charlist.txt"), "Alice\r\nBOBBY\r\n");
 
     Spit("accounts/charlist.txt", "Alice");  // a last line without its line end
-    ASSERT_TRUE(AddNameToCharList("Bob"));
+    AddNameToCharList("Bob");
+    FinishBackgroundWork();
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Alice\r\nBob\r\n");
 }
 
@@ -336,7 +338,7 @@ TEST_F(AccountFiles, DeletingACharacterFreesItsNameAndSavesItBlank) {
     ASSERT_TRUE(CreateCharacter(1, "Ann", SexFemale, 1, 3));
     ASSERT_TRUE(DeleteCharacter(1, 1));
     // The name stays taken until the file without the character is stored.
-    EXPECT_EQ(Slurp("accounts/charlist.txt"), "Bob\r\nAnn\r\n");
+    EXPECT_TRUE(CharacterNameTaken("Bob"));
     FinishBackgroundWork();
     EXPECT_EQ(Slurp("accounts/charlist.txt"), "Ann\r\n");
     EXPECT_FALSE(CharacterSlotUsed(1, 1));
@@ -370,6 +372,7 @@ TEST_F(AccountFiles, SavingTheOnlineAccountsWritesEverySlotInTheWorldAlsoOneWhos
 
 TEST_F(AccountFiles, SavesOfOneAccountReachTheDiskInTheOrderTheyWereMade) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    FinishBackgroundWork();
     auto savedLevel = [&] {
         AccountRecord saved;
         ReadAccountText(Slurp("accounts/Hero.ini"), saved);
@@ -402,6 +405,7 @@ TEST_F(AccountFiles, AFailedSaveStaysTheAccountUntilANewerOneIsStoredAndIsLogged
     std::vector<std::string> console;
     SetConsoleLineSink([&](std::string_view line) { console.emplace_back(line); });
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    FinishBackgroundWork();
     auto savedLevel = [&] {
         AccountRecord saved;
         ReadAccountText(Slurp("accounts/Hero.ini"), saved);
@@ -441,6 +445,7 @@ TEST_F(AccountFiles, AFailedSaveStaysTheAccountUntilANewerOneIsStoredAndIsLogged
 
 TEST_F(AccountFiles, AnAutosaveWithNobodyInTheWorldTriesAFailedLeaveSaveAgain) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    FinishBackgroundWork();
     const auto refusal = folder / "accounts/Hero.ini.tmp";
     std::filesystem::create_directory(refusal);
     Accounts[1].Chars[1].Exp = 4242;
