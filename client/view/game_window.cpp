@@ -26,6 +26,8 @@ constexpr QRect ChatLogPlace(8, 416, 513, 105);
 constexpr QRect SideBarPlace(528, 8, 132, 387);
 constexpr QRect InventoryPlace(16, 184, 169, 195);
 constexpr QRect SpellsPlace(192, 200, 169, 179);
+constexpr int ListInset = 4;        // between a panel's edge and its list
+constexpr int ListFontPixels = 11;  // "<free inventory slot>" fits the list at this size
 
 QWidget* AddPanel(QWidget* parent, const char* name, QRect where, const QColor& colour) {
     auto* panel = new QWidget(parent);
@@ -47,14 +49,27 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect w
     return label;
 }
 
-// A floating panel with its heading and list: black list, blue bold lines.
+// A floating panel with its heading and list: black list, blue bold lines. The blue is the chat
+// log's light blue, which reads on black where the palette's pure blue does not. The font is
+// small enough that the lines of a free slot and most items fit the list's width; a longer line
+// wraps onto a second row rather than running under a scroll bar.
 QListWidget* AddListPanel(QWidget* panel, const char* listName, const char* heading) {
     AddLabel(panel, "", QString::fromLatin1(heading), QRect(0, 2, panel->width(), 18),
              "font-weight: bold; qproperty-alignment: AlignCenter;");
     auto* list = new QListWidget(panel);
     list->setObjectName(QString::fromLatin1(listName));
-    list->setGeometry(6, 22, panel->width() - 12, panel->height() - 50);
-    list->setStyleSheet(QStringLiteral("background: black; color: blue; font-weight: bold;"));
+    list->setGeometry(ListInset, 22, panel->width() - 2 * ListInset, panel->height() - 50);
+    // The palette, not a style sheet, so that the scroll bar keeps the style's own look.
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, QColor(ChatLogBackground));
+    palette.setColor(QPalette::Text, ChatLogColor(ColorLightBlue));
+    list->setPalette(palette);
+    QFont font = list->font();
+    font.setBold(true);
+    font.setPixelSize(ListFontPixels);
+    list->setFont(font);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setWordWrap(true);
     panel->hide();
     return list;
 }
