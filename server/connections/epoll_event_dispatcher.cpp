@@ -191,7 +191,7 @@ void EpollEventDispatcher::Rewatch(int descriptor) {
 void EpollEventDispatcher::registerTimer(int timerId, qint64 interval, Qt::TimerType timerType,
                                          QObject* object) {
     const auto due = Clock::now() + std::chrono::milliseconds(interval);
-    timers_.push_back({timerId, interval, timerType, object, due});
+    timers_.push_back({timerId, interval, timerType, object, due, ++timerSerial_});
 }
 
 std::vector<EpollEventDispatcher::Timer>::iterator EpollEventDispatcher::FindTimer(int timerId) {
@@ -253,16 +253,27 @@ int EpollEventDispatcher::WaitMs() const {
 
 bool EpollEventDispatcher::FireDueTimers() {
     const auto now = Clock::now();
-    std::vector<int> due;
+    struct Due {
+        int id;
+        std::uint64_t serial;
+    };
+    std::vector<Due> due;
     for (const Timer& timer : timers_) {
         if (!timer.running && timer.due <= now) {
-            due.push_back(timer.id);
+            due.push_back({timer.id, timer.serial});
         }
     }
+    // The handlers may change the list: each due timer is looked up again as the registration it
+    // was, so one unregistered by an earlier handler is skipped, and so is a new one that got its
+    // id back.
+    const auto find = [&](const Due& which) {
+        const auto found = FindTimer(which.id);
+        return found != timers_.end() && found->serial == which.serial ? found : timers_.end();
+    };
     // Each due timer fires once a turn, its next time counted on from when it was due (a late one
-    // is not made up); one unregistered by an earlier handler is skipped.
-    for (const int id : due) {
-        auto found = FindTimer(id);
+    // is not made up).
+    for (const Due& which : due) {
+        auto found = find(which);
         if (found == timers_.end() || found->running) {
             continue;
         }
@@ -273,9 +284,9 @@ bool EpollEventDispatcher::FireDueTimers() {
         }
         found->running = true;
         QObject* object = found->object;
-        QTimerEvent event(id);
+        QTimerEvent event(which.id);
         QCoreApplication::sendEvent(object, &event);
-        found = FindTimer(id);  // the handler may have changed the list
+        found = find(which);
         if (found != timers_.end()) {
             found->running = false;
         }

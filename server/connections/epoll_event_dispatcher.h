@@ -55,6 +55,8 @@ class EpollEventDispatcher final : public QAbstractEventDispatcher {
         Qt::TimerType type;
         QObject* object;
         Clock::time_point due;
+        // Tells this registration from a later one that Qt gave the same id, once it was freed.
+        std::uint64_t serial;
         bool running = false;  // its event is being handled: it does not fire again inside it
     };
 
@@ -71,5 +73,6 @@ class EpollEventDispatcher final : public QAbstractEventDispatcher {
     std::atomic<bool> interrupted_{false};
     std::unordered_map<int, Watched> sockets_;
     std::vector<Timer> timers_;
+    std::uint64_t timerSerial_ = 0;
     ForeignHandler foreign_;
 };

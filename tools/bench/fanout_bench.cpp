@@ -30,12 +30,16 @@ namespace {
 constexpr int NameWidth = 28;
 constexpr int Digits = 3;
 
+// The wrong-password phase's loopers: with its 8 players, the probe and the second address they
+// leave 10 of the 70 slots free (see there).
+constexpr int WrongPasswordLoops = 50;
+
 struct Options : RunOptions {
     fs::path echo;
     int autosaveSeconds = 3;
     int loginCycles = 3000;
     bool fanoutOnly = false;
-    std::string phases;  // only the fan-out phases whose names hold this text
+    std::string phases;  // only the phases whose names hold this text
     double sliceSeconds = 0.25;
 };
 
@@ -193,6 +197,10 @@ PhaseSpec EvenlySpaced(PhaseSpec spec) {
     return spec;
 }
 
+bool Chosen(const Options& options, const std::string& name) {
+    return name.find(options.phases) != std::string::npos;
+}
+
 std::vector<PhaseSpec> FanoutPhases(const Options& options) {
     const double seconds = options.seconds;
     std::vector<PhaseSpec> phases{
@@ -202,9 +210,7 @@ std::vector<PhaseSpec> FanoutPhases(const Options& options) {
         Fanout("playermove 70x25", "playermove", 25, 70, seconds),
         EvenlySpaced(Fanout("playerdir 70x25", "playerdir", 25, 70, seconds)),
         EvenlySpaced(Fanout("playermove 70x25", "playermove", 25, 70, seconds))};
-    std::erase_if(phases, [&](const PhaseSpec& spec) {
-        return spec.name.find(options.phases) == std::string::npos;
-    });
+    std::erase_if(phases, [&](const PhaseSpec& spec) { return !Chosen(options, spec.name); });
     return phases;
 }
 
@@ -332,7 +338,7 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
     if (!holdmar) {
         return;
     }
-    {
+    if (!FanoutPhases(options).empty()) {
         std::unique_ptr<Contender> echo = StartEcho(options, EchoPerRequest, GamePort + 1);
         std::unique_ptr<Contender> echoPerTurn = StartEcho(options, EchoPerTurn, GamePort + 2);
         if (!echo || !echoPerTurn) {
@@ -355,27 +361,39 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
     }
 
     // Ten of the 70 slots log in and out back to back while 60 play.
-    load.DropPlayersFrom(60);
-    load.Quiet(500);
     PhaseSpec churn =
         Fanout("playermove 60x25 + 10 logging in and out", "playermove", 25, 60, options.seconds);
-    for (int i = 61; i <= 70; ++i) {
-        churn.churners.push_back(AccountNumber(i));
+    if (Chosen(options, churn.name)) {
+        load.DropPlayersFrom(60);
+        load.Quiet(500);
+        for (int i = 61; i <= 70; ++i) {
+            churn.churners.push_back(AccountNumber(i));
+        }
+        run(churn);
     }
-    run(churn);
 
-    // Wrong passwords from 60 connections of one address while 8 play; the probe and a correct
-    // log-in from another address take the last two slots.
-    load.DropPlayersFrom(8);
-    load.Quiet(500);
+    // Wrong passwords from connections of one address while 8 play; the probe and a correct
+    // log-in from another address come beside them. Slots are left free: with all 70 taken, the
+    // probe and the log-in wait for one, and a connection closed by its client holds its slot
+    // until the server has read the close.
+    const int playing = 8;
     PhaseSpec wrong =
-        Fanout("playermove 8x25 + 60 wrong passwords", "playermove", 25, 8, options.seconds);
-    wrong.wrongPasswordLoops = 60;
-    wrong.wrongPasswordFor = AccountNumber(1);
-    wrong.probes = true;
-    wrong.secondAddressLogin = AccountNumber(accounts);
-    run(wrong);
+        Fanout("playermove 8x25 + " + std::to_string(WrongPasswordLoops) + " wrong passwords",
+               "playermove", 25, playing, options.seconds);
+    if (Chosen(options, wrong.name)) {
+        load.DropPlayersFrom(playing);
+        load.Quiet(500);
+        wrong.wrongPasswordLoops = WrongPasswordLoops;
+        wrong.wrongPasswordFor = AccountNumber(1);
+        wrong.probes = true;
+        wrong.secondAddressLogin = AccountNumber(accounts);
+        run(wrong);
+    }
 
+    const std::string cycles = "idle after login cycles";
+    if (!Chosen(options, cycles)) {
+        return;
+    }
     load.DropPlayersFrom(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const long rssBefore = RssKiB(server.Pid());
@@ -388,13 +406,12 @@ void RunHoldmar(const Options& options, RunFigures& figures) {
     }
     const double cycleSeconds = MsBetween(started, Clock::now()) / 1000;
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    figures["idle after login cycles"] = {
-        {"rss_before_mib", static_cast<double>(rssBefore) / 1024},
-        {"rss_after_mib", static_cast<double>(RssKiB(server.Pid())) / 1024},
-        {"cycles", static_cast<double>(options.loginCycles)},
-        {"failed", static_cast<double>(failures)},
-        {"cycles_per_s", options.loginCycles / cycleSeconds}};
-    Report("idle after login cycles", figures["idle after login cycles"], NameWidth, Digits);
+    figures[cycles] = {{"rss_before_mib", static_cast<double>(rssBefore) / 1024},
+                       {"rss_after_mib", static_cast<double>(RssKiB(server.Pid())) / 1024},
+                       {"cycles", static_cast<double>(options.loginCycles)},
+                       {"failed", static_cast<double>(failures)},
+                       {"cycles_per_s", options.loginCycles / cycleSeconds}};
+    Report(cycles, figures[cycles], NameWidth, Digits);
 }
 
 bool HoldmarSaysItTakes(const fs::path& holdmar, const std::string& option) {
@@ -412,6 +429,12 @@ bool HoldmarSaysItTakes(const fs::path& holdmar, const std::string& option) {
 }
 
 void RunAutosave(const Options& options, RunFigures& figures) {
+    PhaseSpec spec = Fanout("playermove 70x25 across autosaves", "playermove", 25, 70,
+                            std::max(options.seconds, 2.5 * options.autosaveSeconds));
+    spec.gapMs = 10;
+    if (!Chosen(options, spec.name)) {
+        return;
+    }
     if (!HoldmarSaysItTakes(options.holdmar, "--autosave-seconds")) {
         std::printf("  autosave phase skipped: holdmar has no --autosave-seconds\n");
         return;
@@ -432,9 +455,6 @@ void RunAutosave(const Options& options, RunFigures& figures) {
     if (!EnterPlayers(load, 1, MaxSlots)) {
         return;
     }
-    PhaseSpec spec = Fanout("playermove 70x25 across autosaves", "playermove", 25, 70,
-                            std::max(options.seconds, 2.5 * options.autosaveSeconds));
-    spec.gapMs = 10;
     figures[spec.name] = PhaseFigures(load.Run(spec, server.Pid()));
     Report(spec.name, figures[spec.name], NameWidth, Digits);
 }
@@ -486,7 +506,6 @@ int main(int argc, char** argv) {
             options.fanoutOnly = true;
         } else if (argument == "--phases" && hasValue) {
             options.phases = argv[++i];
-            options.fanoutOnly = true;
         } else {
             std::fprintf(stderr,
                          "Usage: fanout_bench [--runs N] [--seconds S] [--autosave-seconds N]\n"

@@ -156,4 +156,37 @@ TEST_F(EpollEventDispatcherTest, ATimerDoesNotFireInsideItselfWhileOthersDo) {
     EXPECT_GE(innerFires.load(), 3) << "the other timer went on inside the nested loop";
 }
 
+// A handler that stops a timer due later in the same pass and starts another gets the stopped one's
+// id back; the new timer keeps its own time all the same.
+TEST_F(EpollEventDispatcherTest, ATimerStartedInAHandlerInPlaceOfADueOneWaitsItsInterval) {
+    std::atomic<int> stoppedId{0};
+    std::atomic<int> newId{-1};
+    std::atomic<int> stoppedFires{0};
+    std::atomic<int> newFires{0};
+    OnLoop([&] {
+        auto* first = new QTimer(&context_);
+        auto* second = new QTimer(&context_);
+        auto* later = new QTimer(&context_);
+        first->setSingleShot(true);
+        later->setSingleShot(true);
+        QObject::connect(second, &QTimer::timeout, [&] { ++stoppedFires; });
+        QObject::connect(later, &QTimer::timeout, [&] { ++newFires; });
+        QObject::connect(first, &QTimer::timeout, [&, second, later] {
+            stoppedId = second->timerId();
+            second->stop();
+            later->start(10'000);
+            newId = later->timerId();
+        });
+        first->start(5);
+        second->start(5);
+        // Both are due by the next pass, the first one registered first.
+        std::this_thread::sleep_for(30ms);
+    });
+    ASSERT_TRUE(WaitFor([&] { return newId.load() >= 0; }));
+    ASSERT_EQ(newId.load(), stoppedId.load()) << "the case needs the stopped timer's id reused";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(newFires.load(), 0) << "a 10 s single shot fired at once";
+    EXPECT_EQ(stoppedFires.load(), 0);
+}
+
 }  // namespace
