@@ -706,7 +706,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> ListedAndHeldNames
         }
     }
     std::vector<std::string> listed;
-    for (std::string_view line : TextLines(ReadWholeFile(accounts / "charlist.txt").value_or(""))) {
+    const std::string list = ReadWholeFile(accounts / "charlist.txt").value_or("");
+    for (std::string_view line : TextLines(list)) {
         listed.emplace_back(line);
     }
     std::sort(held.begin(), held.end());
