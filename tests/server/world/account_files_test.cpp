@@ -407,6 +407,7 @@ TEST_F(AccountFiles, AFailedSaveStaysTheAccountUntilANewerOneIsStoredAndIsLogged
         ReadAccountText(Slurp("accounts/Hero.ini"), saved);
         return saved.Chars[1].Level;
     };
+    FinishBackgroundWork();  // the new account's file is stored, and its temporary file gone
     // The writer cannot store Hero's saves: its temporary file's name is a folder's.
     const auto refusal = folder / "accounts/Hero.ini.tmp";
     std::filesystem::create_directory(refusal);
@@ -441,6 +442,7 @@ TEST_F(AccountFiles, AFailedSaveStaysTheAccountUntilANewerOneIsStoredAndIsLogged
 
 TEST_F(AccountFiles, AnAutosaveWithNobodyInTheWorldTriesAFailedLeaveSaveAgain) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
+    FinishBackgroundWork();
     const auto refusal = folder / "accounts/Hero.ini.tmp";
     std::filesystem::create_directory(refusal);
     Accounts[1].Chars[1].Exp = 4242;
