@@ -3,6 +3,7 @@
 
 #include <QPointer>
 
+#include "client/editors/catalogue_editors.h"
 #include "client/screens/chars_window.h"
 #include "client/screens/credits_window.h"
 #include "client/screens/debug_window.h"
@@ -111,4 +112,6 @@ void UnloadClientWindows() {
     Unload(windows.NewChar);
     Unload(windows.Velmar);
     Unload(windows.Debug);
+    // Made by its editors, not here, but one of the windows all the same.
+    UnloadCatalogueIndex();
 }

@@ -83,3 +83,7 @@ void ShowCatalogueIndex(const std::vector<std::string>& lines) {
 QDialog* CatalogueIndexWindow() {
     return ShownIndex != nullptr && ShownIndex->isVisible() ? ShownIndex.data() : nullptr;
 }
+
+void UnloadCatalogueIndex() {
+    delete ShownIndex.data();
+}

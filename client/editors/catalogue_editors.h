@@ -11,6 +11,8 @@ class QDialog;
 void ShowCatalogueIndex(const std::vector<std::string>& lines);
 // The index window while it is shown, else nullptr.
 QDialog* CatalogueIndexWindow();
+// Destroys the index window, shown or on its way out, when there is one (the registry's unload).
+void UnloadCatalogueIndex();
 // Each shows its editor modally for the entry chosen in the index window and returns when it
 // closes; an entry number outside the catalogues opens nothing.
 void OpenItemEditor();

@@ -47,9 +47,6 @@ class EditorTest : public ScreenTest {
 
     void TearDown() override {
         watcher.stop();
-        if (QDialog* index = CatalogueIndexWindow()) {
-            index->close();
-        }
         ScreenTest::TearDown();
     }
 

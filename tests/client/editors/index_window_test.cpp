@@ -1,6 +1,7 @@
 // The index window: it lists the catalogue the server opened, Ok asks for the chosen entry of
 // every catalogue being edited, Cancel ends every edit and asks nothing.
 #include <QListWidget>
+#include <QPointer>
 
 #include "editor_fixture.h"
 
@@ -57,6 +58,16 @@ TEST_F(IndexWindow, CancelEndsEveryEditAndAsksNothing) {
     EXPECT_EQ(CatalogueIndexWindow(), nullptr);
     EXPECT_FALSE(ItemEditorOpen || NpcEditorOpen || ShopEditorOpen || SpellEditorOpen);
     EXPECT_EQ(SentSoFar(), "");
+}
+
+// Each case starts from new windows: an index window left open would be the next case's.
+TEST_F(IndexWindow, UnloadingTheClientsWindowsDestroysItToo) {
+    Dispatch({"ITEMEDITOR"});
+    QPointer<QDialog> index = CatalogueIndexWindow();
+    ASSERT_FALSE(index.isNull());
+    UnloadClientWindows();
+    EXPECT_TRUE(index.isNull());
+    EXPECT_EQ(CatalogueIndexWindow(), nullptr);
 }
 
 }  // namespace

@@ -135,10 +135,19 @@ struct ScreenTest : ::testing::Test {
         ReleaseDirectDraw();
         GameRunning = false;
         CloseServerLink();
+        // The program's link goes with the case: what it cut and had not handed on yet would be
+        // handled in the next case, as if that case's server had sent it.
+        delete QCoreApplication::instance()->findChild<ServerLink*>(QString(),
+                                                                    Qt::FindDirectChildrenOnly);
         UnloadClientWindows();
         SetProgramEnd({});
         SetTickSource({});
         QApplication::processEvents();
+        // Whatever stays shown now would be the next case's, run in the same program.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(window->isVisible())
+                << window->objectName().toStdString() << " is left shown after the windows' unload";
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/support/fake_transport.h"
+#include "server/support/slot_world.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
 
@@ -126,7 +127,7 @@ std::vector<RequestEntry> RecordingCatalogue() {
     return entries;
 }
 
-class Dispatcher : public ::testing::Test {
+class Dispatcher : public SlotWorldBase {
   protected:
     void SetUp() override { StartAfresh(); }
 

@@ -13,6 +13,7 @@
 #include "server/logic/map_transfer.h"
 #include "server/logic/world_entry.h"
 #include "server/support/fake_transport.h"
+#include "server/support/slot_world.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
@@ -68,12 +69,9 @@ class RecordingTransport : public FakeTransport {
     std::map<int, int> dirAtAlert;
 };
 
-class Movement : public ::testing::Test {
+class Movement : public SlotWorldBase {
   protected:
     void SetUp() override {
-        for (int slot = 1; slot <= SlotCount; ++slot) {
-            ResetSlot(slot);
-        }
         ResetMapTable();
         ResetMapItemTable();
         ResetMapNpcTable();

@@ -7,6 +7,7 @@
 #include "common/wire.h"
 #include "server/logic/vitals.h"
 #include "server/support/fake_transport.h"
+#include "server/support/slot_world.h"
 #include "server/world/slot_accessors.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
@@ -28,12 +29,9 @@ std::string PlayerText(const std::string& text, const std::string& color) {
     return Msg("PLAYERMSG", {text, color});
 }
 
-class Stats : public ::testing::Test {
+class Stats : public SlotWorldBase {
   protected:
     void SetUp() override {
-        for (int slot = 1; slot <= SlotCount; ++slot) {
-            ResetSlot(slot);
-        }
         MaxClasses = 0;
         Classes.Resize(0);
         Classes[0].Name = "Warrior";

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "common/background_work.h"
 #include "common/program_folder.h"
+#include "common/queued_writes.h"
 #include "common/ticks.h"
 #include "server/connections/console_log.h"
 #include "server/support/fake_transport.h"
+#include "server/support/left_writes.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
 
@@ -32,12 +33,13 @@ class SlotWorldBase : public ::testing::Test {
         SetConsoleLineSink([this](std::string_view line) { log_.emplace_back(line); });
     }
     ~SlotWorldBase() override {
-        // No write of this test may land after its folder has gone.
-        FinishBackgroundWork();
+        // No write of this test may land after its folder has gone, or stay unstored after it.
+        StoreWritesLeftIn(folder_.path().toStdString());
         for (int slot = 1; slot <= SlotCount; ++slot) {
             ResetSlot(slot);
         }
         SetConsoleLineSink(nullptr);
+        SetFileStoreReport({});
         SetTickSource(nullptr);
     }
 

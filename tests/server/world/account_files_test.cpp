@@ -411,6 +411,7 @@ TEST_F(AccountFiles, AFailedSaveStaysTheAccountUntilANewerOneIsStoredAndIsLogged
         ReadAccountText(Slurp("accounts/Hero.ini"), saved);
         return saved.Chars[1].Level;
     };
+    FinishBackgroundWork();  // the new account's file is stored, and its temporary file gone
     // The writer cannot store Hero's saves: its temporary file's name is a folder's.
     const auto refusal = folder / "accounts/Hero.ini.tmp";
     std::filesystem::create_directory(refusal);

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "common/atomic_file.h"
-#include "common/background_work.h"
 #include "common/program_folder.h"
+#include "common/queued_writes.h"
+#include "server/connections/console_log.h"
+#include "server/support/left_writes.h"
 #include "server/world/table_resets.h"
 #include "server/world/world.h"
 #include "support/temp_folder.h"
@@ -17,8 +19,13 @@
 
 class StorageTest : public ::testing::Test {
   protected:
-    // No write of this test may land after its folder has gone.
-    ~StorageTest() override { FinishBackgroundWork(); }
+    ~StorageTest() override {
+        // A test that stopped half-way may have left a sink or report on its own locals.
+        SetConsoleLineSink(nullptr);
+        SetFileStoreReport({});
+        // No write of this test may land after its folder has gone, or stay unstored after it.
+        StoreWritesLeftIn(folder.Path());
+    }
 
     void SetUp() override {
         SetProgramFolder(folder.Path());
