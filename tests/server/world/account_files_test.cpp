@@ -372,7 +372,7 @@ TEST_F(AccountFiles, SavingTheOnlineAccountsWritesEverySlotInTheWorldAlsoOneWhos
 
 TEST_F(AccountFiles, SavesOfOneAccountReachTheDiskInTheOrderTheyWereMade) {
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
-    FinishBackgroundWork();
+    FinishBackgroundWork();  // the new account's file is stored, and its temporary file gone
     auto savedLevel = [&] {
         AccountRecord saved;
         ReadAccountText(Slurp("accounts/Hero.ini"), saved);
@@ -405,13 +405,12 @@ TEST_F(AccountFiles, AFailedSaveStaysTheAccountUntilANewerOneIsStoredAndIsLogged
     std::vector<std::string> console;
     SetConsoleLineSink([&](std::string_view line) { console.emplace_back(line); });
     ASSERT_TRUE(CreateAccount(1, "Hero", "Secret1"));
-    FinishBackgroundWork();
+    FinishBackgroundWork();  // the new account's file is stored, and its temporary file gone
     auto savedLevel = [&] {
         AccountRecord saved;
         ReadAccountText(Slurp("accounts/Hero.ini"), saved);
         return saved.Chars[1].Level;
     };
-    FinishBackgroundWork();  // the new account's file is stored, and its temporary file gone
     // The writer cannot store Hero's saves: its temporary file's name is a folder's.
     const auto refusal = folder / "accounts/Hero.ini.tmp";
     std::filesystem::create_directory(refusal);
