@@ -202,8 +202,8 @@ void QueueCharList(std::string text) {
     QueueFileReplace(CharListPath(), std::move(text));
 }
 
-// After a write that no file holds the names in any more: they leave the list, which the writer
-// stores after it (and keeps trying, as a save, while the disk refuses), then done runs.
+// After a stored write that no file holds the names in any more: they leave the list, which the
+// writer stores after it (and keeps trying, as a save, while the disk refuses).
 void FreeNamesFromList(const std::vector<std::string>& names) {
     if (!names.empty()) {
         QueueCharList(WithoutNames(CharListText(), names));
@@ -504,7 +504,9 @@ bool DeleteCharacter(int slot, int charNum, WriteDone done) {
         [names = std::move(names), login = Accounts[slot].Login.Trimmed(),
          done = std::move(done)](std::error_code why) {
             if (why) {
-                ReportRefused("A character could not be deleted from the account " + login, why);
+                const std::string character =
+                    names.empty() ? "An empty character" : "The character " + names.front();
+                ReportRefused(character + " could not be deleted from the account " + login, why);
             } else {
                 FreeNamesFromList(names);
             }
