@@ -335,12 +335,10 @@ class Newcomer {
 
     int PlaceKey(Cell at) const { return view_.map * 1000 + at.y * MapWidth + at.x; }
 
-    // Once it has walked the fields' road past its finds: the nearest goblin, until three have
-    // fallen; first it rests up, and with Firebolt it burns the goblin from a few cells away.
+    // Once it has taken the fields' road's finds: the nearest goblin, until three have fallen;
+    // first it rests up, and with Firebolt it burns the goblin from a few cells away.
     bool Hunt() {
-        if (view_.x >= 13) {
-            roadWalked_ = true;
-        }
+        roadWalked_ = roadWalked_ || !RoadFind();
         const bool firebolt = Knows("Firebolt");
         // Bare hands hurt no goblin of every class: it hunts with a weapon, or with Firebolt.
         const bool armed = worn_[ItemTypeWeapon] != 0 || firebolt;
@@ -433,6 +431,9 @@ class Newcomer {
             case 1:
                 return Head({15, 6}, DirRight);
             case 2:
+                if (const auto find = RoadFind()) {
+                    return Head(*find, -1);  // picked up on arrival, as any item
+                }
                 return Head({15, 6}, DirRight);
             case 3:
                 if (Carried(ItemGateKey) == 0 && InventorySlotOf(ItemGateKey) == 0) {
@@ -444,6 +445,19 @@ class Newcomer {
             default:
                 Pump(StepMs);
         }
+    }
+
+    // In the fields: an item lying on the road or beside it, which it goes for before it hunts or
+    // walks on (a shortest way east may pass beside the road's finds).
+    std::optional<Cell> RoadFind() const {
+        for (int slot = 1; slot <= MapItemSlotCount; ++slot) {
+            const WorldView::Ground& item = view_.ground[slot];
+            const Cell at{item.x, item.y};
+            if (item.num != 0 && std::abs(item.y - 6) <= 1 && !skipped_.contains(PlaceKey(at))) {
+                return at;
+            }
+        }
+        return std::nullopt;
     }
 
     // Where the gate key lies in the forest, or its clearing when someone took it.
@@ -581,7 +595,7 @@ class Newcomer {
     void Trace(const std::string& line) {
         std::ostringstream where;
         where << "[map " << view_.map << " (" << view_.x << ", " << view_.y << ") HP " << view_.hp
-              << "/" << view_.fullHp << " MP " << mp_ << "] " << line;
+              << "/" << view_.fullHp << " MP " << mp_ << ", " << doing_ << "] " << line;
         if (trace_) {
             std::cerr << where.str() << '\n';
         }
