@@ -111,9 +111,7 @@ class Newcomer {
             outcome.end = "reached the crypt";
         } else {
             Trace(outcome.end);
-            for (const std::string& line : lastLines_) {
-                std::cerr << "seed " << seed_ << ' ' << line << '\n';
-            }
+            Tell(outcome.end);
         }
         return outcome;
     }
@@ -604,6 +602,16 @@ class Newcomer {
             lastLines_.pop_front();
         }
     }
+    // The last lines heard, on standard error for the log, before what they led to.
+    void Tell(const std::string& what) const {
+        if (trace_) {
+            return;  // already printed as they came
+        }
+        for (const std::string& line : lastLines_) {
+            std::cerr << "seed " << seed_ << ' ' << line << '\n';
+        }
+        std::cerr << "seed " << seed_ << ": " << what << std::endl;
+    }
     void Wait(int ms) { Pump(ms); }
 
     // Reads and keeps every message that comes within ms.
@@ -735,6 +743,7 @@ class Newcomer {
         }
         if (said.starts_with("You lost ") && said.ends_with("experience points.")) {
             ++deaths_;
+            Tell("death " + std::to_string(deaths_));
             retreatUntil_ = Clock::now();
             engaged_.clear();
             angered_.clear();
