@@ -1,6 +1,6 @@
 // A newcomer to the starter world, played over the wire at a human pace: it walks the road from
-// the town through the fields (where it hunts three goblins, one at a time, once it has walked
-// the road's finds up) and the forest (fetching the gate key) to the ruins and down the hatch into
+// the town through the fields (where it hunts three goblins, one at a time, once it has taken
+// the road's finds) and the forest (fetching the gate key) to the ruins and down the hatch into
 // the crypt, picks up what lies on or beside its path, wears what it can, reads its scrolls,
 // drinks a healing potion below 40% HP, fights what attacks it or blocks its way, walks back for
 // 10 s when below 25% HP without a potion, and buys potions in town with its gold. Its choices
@@ -338,9 +338,9 @@ class Newcomer {
     bool Hunt() {
         roadWalked_ = roadWalked_ || !RoadFind();
         const bool firebolt = Knows("Firebolt");
-        // Bare hands hurt no goblin of every class: it hunts with a weapon, or with Firebolt.
+        // Bare hands hurt a goblin little, a Mage's not at all: it hunts with a weapon or Firebolt.
         const bool armed = worn_[ItemTypeWeapon] != 0 || firebolt;
-        // Also after the last goblin, before the road on.
+        // It rests also after the last goblin, before it walks on.
         if (roadWalked_ && !rested_ &&
             (view_.hp * 100 < view_.fullHp * HuntHpPercent ||
              (firebolt && mp_ * 100 < fullMp_ * HuntMpPercent))) {
