@@ -26,7 +26,7 @@ constexpr int StepGapMs = 110;
 constexpr int StrikeGapMs = 1000;
 
 enum StarterItem { Gold = 1, RedPotion = 2, GateKey = 15 };
-constexpr int GoblinExperience = 5 * 2 * 2;  // its STR times DEF, twice
+constexpr int GoblinExperience = 3 * 3 * 2;  // its STR times DEF, twice
 // What one player knows of the world, kept from the server's messages as a client keeps it.
 class Adventurer {
   public:
