@@ -2,6 +2,7 @@
 #include "server/world/account_files.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -117,8 +118,8 @@ void GiveStartPlaceIfNone(CharacterRecord& c) {
     }
 }
 
-// What the account file holds, or will hold once the writes queued for it are done.
-std::optional<std::string> AccountFileBytes(const std::filesystem::path& path) {
+// What a file holds, or will hold once the writes queued for it are done; none when missing.
+std::optional<std::string> QueuedOrStoredBytes(const std::filesystem::path& path) {
     if (const QueuedFile* queued = QueuedFileState(path)) {
         return queued->removed ? std::nullopt : std::optional<std::string>(*queued->bytes);
     }
@@ -153,7 +154,7 @@ std::optional<AccountFileWrite> AccountFileFor(int slot) {
     if (!path || !PrepareAccountForSave(account)) {
         return std::nullopt;
     }
-    auto oldText = AccountFileBytes(*path);
+    auto oldText = QueuedOrStoredBytes(*path);
     if (!oldText && AccountFilePresent(*path)) {
         return std::nullopt;  // present but unreadable: writing over it would lose what it holds
     }
@@ -167,10 +168,13 @@ std::filesystem::path CharListPath() {
 
 // What the name list holds, or will hold once the writes queued for it are done.
 std::string CharListText() {
-    if (const QueuedFile* queued = QueuedFileState(CharListPath())) {
-        return queued->removed ? std::string() : *queued->bytes;
-    }
-    return ReadWholeFile(CharListPath()).value_or(std::string());
+    return QueuedOrStoredBytes(CharListPath()).value_or(std::string());
+}
+
+bool ListHolds(std::string_view list, std::string_view name) {
+    bool taken = false;
+    ForEachTextLine(list, [&](std::string_view line) { taken = taken || SameName(line, name); });
+    return taken;
 }
 
 // The list with one more line; a last line that lost its line end (a hand edit) gets one first.
@@ -225,9 +229,29 @@ std::vector<std::string> CharacterNames(const std::optional<std::string>& text) 
     return names;
 }
 
-// Tells the console why a request's change was not made; the files read as they did before it.
-void ReportRefused(const std::string& what, std::error_code why) {
-    AppendConsoleLine(what + ": " + why.message() + ".");
+FileChange ChangeOf(AccountFileWrite& file) {
+    return {file.path, FileHolding(std::move(file.text)), FileHolding(std::move(file.old))};
+}
+
+// The completion of a request's set of changes: a refusal is told on the console as what was not
+// made (the files read as they did before it) after refused() has run, a stored set runs stored();
+// then done learns which it was.
+ChangesDone AnswerChanges(std::string notMade, std::function<void()> refused,
+                          std::function<void()> stored, WriteDone done) {
+    return [notMade = std::move(notMade), refused = std::move(refused), stored = std::move(stored),
+            done = std::move(done)](std::error_code why) {
+        if (why) {
+            if (refused) {
+                refused();
+            }
+            AppendConsoleLine(notMade + ": " + why.message() + ".");
+        } else if (stored) {
+            stored();
+        }
+        if (done) {
+            done(!why);
+        }
+    };
 }
 
 void ReportUnsaved(const std::string& login) {
@@ -290,7 +314,7 @@ bool AccountFileExists(std::string_view login) {
 
 std::string StoredPassword(std::string_view login) {
     const auto path = AccountFilePath(login);
-    const auto text = path ? AccountFileBytes(*path) : std::nullopt;
+    const auto text = path ? QueuedOrStoredBytes(*path) : std::nullopt;
     return text ? IniDocument::ValueIn(*text, GeneralSection, "Password") : std::string();
 }
 
@@ -324,19 +348,15 @@ bool CreateAccountWithHash(int slot, std::string_view login, std::string hash, W
     }
     const std::filesystem::path path = file->path;
     NoteAccountFileMade(path);
-    QueueFileChanges(
-        {{path, FileHolding(std::move(file->text)), FileHolding(std::move(file->old))}},
-        [path, login = account.Login.Trimmed(), done = std::move(done)](std::error_code why) {
-            if (why) {
-                if (!AccountFilePresent(path)) {
-                    NoteAccountFileRemoved(path);
-                }
-                ReportRefused("The account " + login + " could not be created", why);
-            }
-            if (done) {
-                done(!why);
-            }
-        });
+    QueueFileChanges({ChangeOf(*file)},
+                     AnswerChanges(
+                         "The account " + account.Login.Trimmed() + " could not be created",
+                         [path] {
+                             if (!AccountFilePresent(path)) {
+                                 NoteAccountFileRemoved(path);
+                             }
+                         },
+                         {}, std::move(done)));
     return true;
 }
 
@@ -346,7 +366,7 @@ void LoadAccountFile(int slot, std::string_view login) {
     if (!path) {
         return;
     }
-    if (const auto text = AccountFileBytes(*path)) {
+    if (const auto text = QueuedOrStoredBytes(*path)) {
         ReadAccountText(*text, Accounts[slot]);
     }
     // The slot saves to the file its "Login" names, so a file whose key is missing or names
@@ -406,22 +426,15 @@ bool DeleteAccountFile(std::string_view login, WriteDone done) {
     if (!path || !AccountFilePresent(*path)) {
         return false;
     }
-    auto text = AccountFileBytes(*path);
+    auto text = QueuedOrStoredBytes(*path);
     std::vector<std::string> names = CharacterNames(text);
     NoteAccountFileRemoved(*path);
-    QueueFileChanges({{*path, {true, nullptr}, FileHolding(std::move(text))}},
-                     [path = *path, login = TrimBlanks(login), names = std::move(names),
-                      done = std::move(done)](std::error_code why) {
-                         if (why) {
-                             NoteAccountFileMade(path);
-                             ReportRefused("The account " + login + " could not be deleted", why);
-                         } else {
-                             FreeNamesFromList(names);
-                         }
-                         if (done) {
-                             done(!why);
-                         }
-                     });
+    QueueFileChanges(
+        {{*path, {true, nullptr}, FileHolding(std::move(text))}},
+        AnswerChanges(
+            "The account " + TrimBlanks(login) + " could not be deleted",
+            [path = *path] { NoteAccountFileMade(path); },
+            [names = std::move(names)] { FreeNamesFromList(names); }, std::move(done)));
     return true;
 }
 
@@ -462,26 +475,22 @@ bool CreateCharacter(int slot, std::string_view name, Byte sex, Byte classNum, i
     // The name is taken from now on, so that nobody takes it meanwhile; the list and the file are
     // stored together, the list first, or neither is.
     const std::string listed = TrimBlanks(name.substr(0, NameLength));
-    const bool listedBefore = CharacterNameTaken(listed);
     std::string list = CharListText();
+    const bool listedBefore = ListHolds(list, listed);
     std::string listWithName = WithName(list, name.substr(0, NameLength));
     QueueFileChanges(
         {{CharListPath(), FileHolding(std::move(listWithName)), FileHolding(std::move(list))},
-         {file->path, FileHolding(std::move(file->text)), FileHolding(std::move(file->old))}},
-        [listed, listedBefore, login = account.Login.Trimmed(),
-         done = std::move(done)](std::error_code why) {
-            if (why) {
+         ChangeOf(*file)},
+        AnswerChanges(
+            "The character " + listed + " could not be added to the account " +
+                account.Login.Trimmed(),
+            [listed, listedBefore] {
                 // A list queued anew since holds the name still: it goes from there too.
                 if (!listedBefore && CharacterNameTaken(listed)) {
                     QueueCharList(WithoutNames(CharListText(), {listed}));
                 }
-                ReportRefused(
-                    "The character " + listed + " could not be added to the account " + login, why);
-            }
-            if (done) {
-                done(!why);
-            }
-        });
+            },
+            {}, std::move(done)));
     return true;
 }
 
@@ -499,29 +508,18 @@ bool DeleteCharacter(int slot, int charNum, WriteDone done) {
     if (!before.Name.IsBlank()) {
         names.push_back(before.Name.Trimmed());
     }
+    const std::string what =
+        names.empty() ? "An empty character" : "The character " + names.front();
     QueueFileChanges(
-        {{file->path, FileHolding(std::move(file->text)), FileHolding(std::move(file->old))}},
-        [names = std::move(names), login = Accounts[slot].Login.Trimmed(),
-         done = std::move(done)](std::error_code why) {
-            if (why) {
-                const std::string character =
-                    names.empty() ? "An empty character" : "The character " + names.front();
-                ReportRefused(character + " could not be deleted from the account " + login, why);
-            } else {
-                FreeNamesFromList(names);
-            }
-            if (done) {
-                done(!why);
-            }
-        });
+        {ChangeOf(*file)},
+        AnswerChanges(
+            what + " could not be deleted from the account " + Accounts[slot].Login.Trimmed(), {},
+            [names = std::move(names)] { FreeNamesFromList(names); }, std::move(done)));
     return true;
 }
 
 bool CharacterNameTaken(std::string_view name) {
-    bool taken = false;
-    ForEachTextLine(CharListText(),
-                    [&](std::string_view line) { taken = taken || SameName(line, name); });
-    return taken;
+    return ListHolds(CharListText(), name);
 }
 
 void AddNameToCharList(std::string_view name) {

@@ -171,6 +171,18 @@ bool MakeAccount(const std::string& login, const std::string& character) {
     return MakeAccount(login, std::vector<std::string>{character});
 }
 
+// The accounts login1 to loginN, each with the one character named character and its number.
+bool MakeNumberedAccounts(const std::string& login, const std::string& character, int count) {
+    for (int i = 1; i <= count; ++i) {
+        if (!MakeAccount(login + std::to_string(i), character + std::to_string(i))) {
+            std::fprintf(stderr, "departure_bench: account %s%d could not be made\n", login.c_str(),
+                         i);
+            return false;
+        }
+    }
+    return true;
+}
+
 // A login, tried again while the account's last connection has not been dropped yet.
 std::unique_ptr<Link> LogIn(const std::string& login) {
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -267,17 +279,9 @@ bool RunFreeze(const Options& options) {
     }
     auto leaver = [](int i) { return "Leaver" + std::to_string(i); };
     auto watcher = [](int i) { return "Watcher" + std::to_string(i); };
-    for (int i = 1; i <= options.leavers; ++i) {
-        if (!MakeAccount(leaver(i), "Goer" + std::to_string(i))) {
-            std::fprintf(stderr, "departure_bench: account %s could not be made\n",
-                         leaver(i).c_str());
-            return false;
-        }
-    }
-    for (int i = 1; i <= options.watchers; ++i) {
-        if (!MakeAccount(watcher(i), "Stayer" + std::to_string(i))) {
-            return false;
-        }
+    if (!MakeNumberedAccounts("Leaver", "Goer", options.leavers) ||
+        !MakeNumberedAccounts("Watcher", "Stayer", options.watchers)) {
+        return false;
     }
     std::vector<std::unique_ptr<Link>> watchers, leavers;
     for (int i = 1; i <= options.watchers; ++i) {
@@ -377,10 +381,8 @@ bool RunKills(const Options& options) {
         return false;
     }
     auto filler = [](int i) { return "Filler" + std::to_string(i); };
-    bool made = MakeAccount("Target", "Aimed") && MakeAccount("Spy", "Looker");
-    for (int i = 1; made && i <= options.queued; ++i) {
-        made = MakeAccount(filler(i), "Queued" + std::to_string(i));
-    }
+    const bool made = MakeAccount("Target", "Aimed") && MakeAccount("Spy", "Looker") &&
+                      MakeNumberedAccounts("Filler", "Queued", options.queued);
     if (!made) {
         std::fprintf(stderr, "departure_bench: the accounts could not be made\n");
         return false;
@@ -461,10 +463,8 @@ bool RunReturns(const Options& options) {
         return false;
     }
     auto leaver = [](int i) { return "Leaver" + std::to_string(i); };
-    bool made = MakeAccount("Comer", "Backer") && MakeAccount("Looker", "Eye");
-    for (int i = 1; made && i <= options.leavers; ++i) {
-        made = MakeAccount(leaver(i), "Goer" + std::to_string(i));
-    }
+    const bool made = MakeAccount("Comer", "Backer") && MakeAccount("Looker", "Eye") &&
+                      MakeNumberedAccounts("Leaver", "Goer", options.leavers);
     auto observer = made ? Enter("Looker") : nullptr;
     if (!observer) {
         std::fprintf(stderr, "departure_bench: the accounts could not be made\n");
@@ -572,10 +572,8 @@ bool RunRequests(const Options& options) {
         return false;
     }
     auto watcher = [](int i) { return "Watcher" + std::to_string(i); };
-    bool made = MakeAccount("Maker", "Shaper");
-    for (int i = 1; made && i <= options.watchers; ++i) {
-        made = MakeAccount(watcher(i), "Stayer" + std::to_string(i));
-    }
+    bool made = MakeAccount("Maker", "Shaper") &&
+                MakeNumberedAccounts("Watcher", "Stayer", options.watchers);
     std::vector<std::unique_ptr<Link>> watchers;
     for (int i = 1; made && i <= options.watchers; ++i) {
         watchers.push_back(Enter(watcher(i)));
